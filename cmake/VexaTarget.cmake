@@ -1,0 +1,49 @@
+# Common compile settings for every target of the project.
+#
+# Several results (rescaling, gamma tables, dates) must be bit-exact on every machine, so
+# floating-point contraction stays off and fast-math is never used.
+function(vexa_target_settings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -ffp-contract=off -fno-fast-math)
+    if(VEXA_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+    if(VEXA_SANITIZE)
+        target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=undefined
+                                                  -fno-omit-frame-pointer)
+        target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    endif()
+endfunction()
+
+# A project library: vexa_library(name SOURCES ...)
+function(vexa_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    vexa_target_settings(${name})
+endfunction()
+
+# A command-line tool, built into build/bin/.
+function(vexa_tool name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VEXA_BIN_DIR})
+    vexa_target_settings(${name})
+endfunction()
+
+# A test program registered with CTest test by test.
+#   vexa_test(name SOURCES ... LIBS ... [GUI])
+# GUI tests link the QApplication main, the others the QCoreApplication main.
+function(vexa_test name)
+    cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    if(ARG_GUI)
+        target_link_libraries(${name} PRIVATE vexa_test_main_gui)
+    else()
+        target_link_libraries(${name} PRIVATE vexa_test_main_core)
+    endif()
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} vexa_test_support GTest::gtest GTest::gmock)
+    vexa_target_settings(${name})
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+endfunction()

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QObject;
+
+namespace platform {
+
+// Every modal message box of the viewer goes through ShowMessage, so that the storage and
+// network layers can ask without seeing widgets, and tests can answer without a display.
+
+enum class MsgIcon { None, Error, Warning, Information, Question };
+
+enum MsgButton : unsigned {
+    MsgNone = 0,
+    MsgOk = 1u << 0,
+    MsgCancel = 1u << 1,
+    MsgYes = 1u << 2,
+    MsgNo = 1u << 3,
+    MsgRetry = 1u << 4,
+    MsgAbort = 1u << 5,
+    MsgIgnore = 1u << 6,
+    MsgHelp = 1u << 7,
+};
+
+struct MessageRequest {
+    QObject* owner = nullptr; // the window that owns the box; nullptr = owned by no window
+    QString text;
+    QString caption;
+    MsgIcon icon = MsgIcon::None;
+    unsigned buttons = MsgOk;          // a combination of MsgButton
+    MsgButton defaultButton = MsgNone; // MsgNone = the first button shown (Ok, Yes, Abort, Retry ...)
+    int helpContext = 0;               // help anchor for MsgHelp, 0 = none
+};
+
+using MessageHandler = std::function<MsgButton(const MessageRequest&)>;
+
+// Shows the box and returns the button pressed. With no handler installed (a program without
+// widgets) nothing is shown and the default button is returned.
+MsgButton ShowMessage(const MessageRequest& request);
+
+// Installs the handler (the GUI layer installs a real message box at start-up) and returns
+// the previous one.
+MessageHandler SetMessageHandler(MessageHandler handler);
+
+// The button ShowMessage answers with when nobody presses one.
+MsgButton DefaultButtonOf(const MessageRequest& request);
+
+} // namespace platform

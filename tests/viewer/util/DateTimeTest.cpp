@@ -1,0 +1,47 @@
+#include "viewer/util/DateTime.h"
+
+#include <gtest/gtest.h>
+
+using namespace vexa;
+
+TEST(DateTime, KnownDaysSinceTheEpoch) {
+    struct Row {
+        CivilTime civil;
+        double days;
+    };
+    const Row rows[] = {
+        {{1899, 12, 30, 0, 0, 0}, 0.0},
+        {{1900, 1, 1, 0, 0, 0}, 2.0},
+        {{1994, 11, 6, 8, 49, 37}, 34644.0 + (8 * 3600 + 49 * 60 + 37) / 86400.0},
+        {{1899, 12, 29, 6, 0, 0}, -1.25},
+    };
+    for (const Row& row : rows) {
+        DateTime value = -1;
+        ASSERT_TRUE(TryEncodeDateTime(row.civil, value));
+        EXPECT_DOUBLE_EQ(value, row.days);
+    }
+}
+
+TEST(DateTime, EveryWholeSecondOfADaySurvivesTheRoundTrip) {
+    for (int s = 0; s < 86400; ++s) {
+        const CivilTime in{2024, 2, 29, s / 3600, (s / 60) % 60, s % 60};
+        DateTime value = 0;
+        ASSERT_TRUE(TryEncodeDateTime(in, value));
+        const CivilTime out = DecodeDateTime(value);
+        ASSERT_EQ(out.hour * 3600 + out.minute * 60 + out.second, s);
+        ASSERT_EQ(out.day, 29);
+    }
+}
+
+TEST(DateTime, RejectsImpossibleDates) {
+    DateTime value = 7;
+    EXPECT_FALSE(TryEncodeDateTime({2023, 2, 29, 0, 0, 0}, value));
+    EXPECT_FALSE(TryEncodeDateTime({2023, 1, 1, 24, 0, 0}, value));
+    EXPECT_EQ(value, 7);
+}
+
+TEST(DateTime, DayOfWeekCountsFromSunday) {
+    DateTime value = 0;
+    ASSERT_TRUE(TryEncodeDateTime({1994, 11, 6, 8, 49, 37}, value)); // a Sunday
+    EXPECT_EQ(DayOfWeek(value), 1);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/Clock.h"
+
+#include <QDateTime>
+
+namespace vexa {
+
+using platform::DateTime;
+
+// A broken-down date-time. `second` is whole seconds; the fraction of a DateTime is rounded to
+// the nearest second when decoding, so that whole-second times survive a round trip.
+struct CivilTime {
+    int year = 1899;
+    int month = 12;
+    int day = 30;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+// Days since 1899-12-30 for a valid date and time; false (and `out` untouched) otherwise.
+bool TryEncodeDateTime(const CivilTime& civil, DateTime& out);
+
+// The date and time of a DateTime, rounded to the nearest second (negative values count back
+// from 1899-12-30 as the fraction-is-time-of-day convention demands).
+CivilTime DecodeDateTime(DateTime value);
+
+// 1 = Sunday .. 7 = Saturday.
+int DayOfWeek(DateTime value);
+
+// Conversions to and from local Qt date-times, to the nearest second.
+QDateTime ToQDateTime(DateTime value);
+DateTime FromQDateTime(const QDateTime& value);
+
+constexpr double kSecondsPerDay = 86400.0;
+
+} // namespace vexa
