@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+namespace vexa {
+
+// The standard CRC-32 (as zip computes it) of a file's bytes, read in 16 KiB blocks;
+// 0xFFFFFFFF when the file does not exist or cannot be opened. Tells a new picture from the
+// same one fetched again.
+std::uint32_t FileCRC32(const QString& fileName);
+
+} // namespace vexa

@@ -1,0 +1,32 @@
+#include "viewer/util/TempName.h"
+
+#include "platform/Random.h"
+#include "viewer/startup/Paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace vexa {
+
+QString NewTempName() {
+    const QString dir = Paths().DataDir;
+    QDir().mkpath(dir);
+    QString name;
+    do {
+        name = QStringLiteral("%1/~%2.dat").arg(dir).arg(platform::RandomInt(9999999), 7, 10, QLatin1Char('0'));
+    } while (QFileInfo::exists(name));
+    return name;
+}
+
+void DeleteTempFiles() {
+    QDir dir(Paths().DataDir);
+    if (!dir.exists()) {
+        return;
+    }
+    const QStringList names = dir.entryList({QStringLiteral("~*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        dir.remove(name);
+    }
+}
+
+} // namespace vexa
