@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace vexa {
 namespace {
@@ -36,6 +37,12 @@ void InitPaths(const QString& exeDir) {
 }
 
 QString ExecutableDir() {
+    // Read before any application object exists: a second start decides without one.
+    const QFileInfo self(QStringLiteral("/proc/self/exe"));
+    const QString exe = self.canonicalFilePath();
+    if (!exe.isEmpty()) {
+        return QFileInfo(exe).absolutePath();
+    }
     return QCoreApplication::applicationDirPath();
 }
 
