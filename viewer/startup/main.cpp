@@ -1,11 +1,52 @@
+#include "platform/SingleInstance.h"
+#include "platform/TerminationSignals.h"
+#include "platform/gui/WidgetMessageBox.h"
 #include "viewer/mainwindow/MainForm.h"
+#include "viewer/startup/Paths.h"
+#include "viewer/startup/TopForm.h"
 
 #include <QApplication>
+#include <memory>
+
+namespace {
+
+// Literal in every copy of the viewer: they decide who runs.
+const char* const kMutexName = "NU2gr6ea3ui4NB5VL";
+const char* const kRestoreMessage = "rg2jm7re6ao7ij9eM4K";
+
+} // namespace
 
 int main(int argc, char** argv) {
+    vexa::InitPaths(vexa::ExecutableDir());
+
+    // A second start only asks the first copy to come forward; it opens no window and reads
+    // or writes no file of the viewer's.
+    platform::SingleInstance instance(QString::fromLatin1(kMutexName), QString::fromLatin1(kRestoreMessage));
+    if (!instance.acquire()) {
+        instance.sendRestoreRequest();
+        return 0;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vexaview"));
-    vexa::TMainForm mainForm;
-    mainForm.show();
-    return QApplication::exec();
+    QApplication::setApplicationDisplayName(QStringLiteral("Vexaview"));
+    QApplication::setQuitOnLastWindowClosed(false); // closing the main window ends the program itself
+    platform::InstallWidgetMessageBox();
+
+    std::unique_ptr<vexa::TMainForm> mainForm;
+    vexa::TTopForm topForm([&] { return static_cast<QWidget*>(mainForm.get()); },
+                           [&] { return mainForm && mainForm->InTray(); });
+    QObject::connect(&instance, &platform::SingleInstance::restoreRequested, &topForm, &vexa::TTopForm::restoreRequest);
+
+    mainForm = std::make_unique<vexa::TMainForm>();
+    mainForm->show();
+
+    // A desktop session ends programs with SIGTERM: leave exactly as "Exit" does.
+    platform::TerminationSignals termination;
+    QObject::connect(&termination, &platform::TerminationSignals::terminationRequested, mainForm.get(),
+                     [&] { mainForm->ExitClick(); });
+
+    const int code = QApplication::exec();
+    mainForm.reset(); // saves everything on the way out
+    return code;
 }
