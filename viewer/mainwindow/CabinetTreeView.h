@@ -1,0 +1,19 @@
+#pragma once
+
+#include "viewer/storage/CabinetTree.h"
+
+class QObject;
+class QTreeWidget;
+
+namespace vexa {
+
+// The tree control is the one copy of the cabinets between saves; these move them between the
+// control and the file's model.
+void FillCabinetTree(QTreeWidget* view, const CabinetTree& tree);
+CabinetTree CabinetsOf(const QTreeWidget* view);
+
+// Reads the cabinet file into a model (the one cabinet "General", written at once, when the
+// file is missing). Load problems are reported by the file layer.
+CabinetTree LoadOrCreateCabinets(const QString& path, QObject* owner);
+
+} // namespace vexa
