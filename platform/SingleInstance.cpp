@@ -47,13 +47,19 @@ bool SingleInstance::acquire() {
         lock_.reset();
         return false;
     }
+    return true;
+}
+
+bool SingleInstance::listen() {
+    if (!lock_) {
+        return false;
+    }
     // A socket left by a crashed copy would make listen() fail.
     QLocalServer::removeServer(serverPath());
     server_ = std::make_unique<QLocalServer>();
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server_.get(), &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
-    server_->listen(serverPath());
-    return true;
+    return server_->listen(serverPath());
 }
 
 void SingleInstance::onNewConnection() {

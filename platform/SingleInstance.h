@@ -20,8 +20,12 @@ public:
     SingleInstance(QString mutexName, QString messageName, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // True when this process is the first copy; it then listens for restore requests.
+    // True when this process is the first copy. Needs no application object, so that a later
+    // copy can decide before it creates anything.
     bool acquire();
+
+    // For the first copy, once the application object exists: listens for restore requests.
+    bool listen();
 
     // For a later copy: sends the restore request to the first copy. Returns false when no copy
     // answered (it may still be starting, which is harmless).

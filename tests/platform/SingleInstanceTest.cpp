@@ -10,6 +10,7 @@ using namespace platform;
 TEST(SingleInstance, SecondCopyIsRefusedAndItsRequestReachesTheFirst) {
     SingleInstance first(QStringLiteral("test-mutex-a"), QStringLiteral("test-message-a"));
     ASSERT_TRUE(first.acquire());
+    ASSERT_TRUE(first.listen());
     QSignalSpy restored(&first, &SingleInstance::restoreRequested);
 
     SingleInstance second(QStringLiteral("test-mutex-a"), QStringLiteral("test-message-a"));

@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QStringLiteral("Vexaview"));
     QApplication::setQuitOnLastWindowClosed(false); // closing the main window ends the program itself
     platform::InstallWidgetMessageBox();
+    instance.listen();
 
     std::unique_ptr<vexa::TMainForm> mainForm;
     vexa::TTopForm topForm([&] { return static_cast<QWidget*>(mainForm.get()); },
