@@ -1,0 +1,145 @@
+#include "viewer/mainwindow/MainForm.h"
+#include "platform/Clock.h"
+#include "platform/gui/Metrics.h"
+#include "platform/gui/WindowBounds.h"
+#include "tests/support/TestEnvironment.h"
+#include "viewer/startup/Paths.h"
+#include "viewer/storage/CameraList.h"
+#include "viewer/storage/SettingsFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace vexa;
+
+namespace {
+
+class MainFormTest : public ::testing::Test {
+protected:
+    void SetUp() override { InitPaths(folder_.path()); }
+    void TearDown() override { platform::SetClockForTest(nullptr); }
+
+    TMainForm::Hooks countingHooks() {
+        return {[this] { ++notices_; }};
+    }
+
+    void write(const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    QByteArray read(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    test::TempDir folder_;
+    test::ScriptedMessages messages_;
+    int notices_ = 0;
+    SettingsRecord defaults_ = DefaultSettings(QSize(800, 600));
+};
+
+CameraRecord ExampleCamera(int id) {
+    CameraRecord r;
+    r.CamID = id;
+    r.Desc = QStringLiteral("Harbour %1").arg(id);
+    r.URL = QStringLiteral("http://127.0.0.1/cam%1.jpg").arg(id);
+    r.SaveDir = QStringLiteral("/somewhere/else/");
+    r.SaveNum = 77;
+    r.WinWidth = 500;
+    r.CabIndex = 3;
+    return r;
+}
+
+} // namespace
+
+TEST_F(MainFormTest, FirstRunShowsTheNoticeCentresTheWindowAndPreparesTheShippedList) {
+    const CameraList list = CameraList::AtPaths();
+    write(Paths().CamListFile, QByteArray());
+    ASSERT_TRUE(list.Store(ExampleCamera(5)));
+    {
+        TMainForm form(countingHooks());
+        EXPECT_EQ(notices_, 1);
+        const QRect outer = platform::OuterBounds(&form);
+        EXPECT_EQ(outer.size(), QSize(385, 369));
+        const platform::ScreenSize screen = platform::PrimaryScreenSize();
+        EXPECT_EQ(outer.topLeft(), QPoint((screen.width - 385) / 2, (screen.height - 369) / 2));
+        EXPECT_FALSE(QFileInfo::exists(Paths().SettingsFile)); // first written by the next save
+    }
+    CameraRecord prepared;
+    ASSERT_TRUE(list.Find(5, prepared));
+    EXPECT_EQ(prepared.SaveDir, Paths().PicturesDir);
+    EXPECT_EQ(prepared.SaveNum, 1);
+    EXPECT_EQ(prepared.WinWidth, 328);
+    EXPECT_EQ(prepared.CabIndex, 3);
+    EXPECT_EQ(read(Paths().SettingsFile).size(), 1672);
+
+    TMainForm again(countingHooks());
+    EXPECT_EQ(notices_, 1); // once only
+}
+
+TEST_F(MainFormTest, DamagedSettingsAreReportedOnceAndKeptUntilTheExitSave) {
+    const QByteArray damaged(100, 'x');
+    write(Paths().SettingsFile, damaged);
+    {
+        TMainForm form(countingHooks());
+        EXPECT_EQ(notices_, 0);
+        EXPECT_EQ(messages_.asked().size(), 1);
+        EXPECT_EQ(read(Paths().SettingsFile), damaged);
+    }
+    EXPECT_EQ(read(Paths().SettingsFile).size(), 1672);
+}
+
+TEST_F(MainFormTest, StoredPlaceIsPulledBackOntoTheScreen) {
+    SettingsRecord settings = DefaultSettings(QSize(800, 600));
+    settings.MainLeft = 5000;
+    settings.MainTop = -40;
+    settings.MainWidth = 400;
+    settings.MainHeight = 300;
+    ASSERT_TRUE(SaveSettings(Paths().SettingsFile, settings));
+    TMainForm form(countingHooks());
+    const platform::ScreenSize screen = platform::PrimaryScreenSize();
+    EXPECT_EQ(platform::OuterBounds(&form), QRect(screen.width - 400, 0, 400, 300));
+}
+
+TEST_F(MainFormTest, HeartbeatStampsTheClockIntoLastTick) {
+    ASSERT_TRUE(SaveSettings(Paths().SettingsFile, defaults_));
+    double now = 45000.25;
+    platform::SetClockForTest([&] { return now; });
+    TMainForm form(countingHooks());
+    EXPECT_EQ(form.Settings().LastTick, 45000.25);
+    now += 1.0 / 86400.0;
+    form.Timer1Timer();
+    EXPECT_EQ(form.Settings().LastTick, now);
+    EXPECT_EQ(form.LingerTicks, 5);
+    EXPECT_TRUE(form.Timer1->isActive());
+}
+
+TEST_F(MainFormTest, CabinetTreeWithABadLevelIsReportedOnceAndKeepsWhatWasRead) {
+    ASSERT_TRUE(SaveSettings(Paths().SettingsFile, defaults_));
+    write(Paths().CabinetFile, "General\r\n\tTraffic\r\n\t\t\tToo deep\r\nWeather\r\n");
+    TMainForm form(countingHooks());
+    ASSERT_EQ(messages_.asked().size(), 1);
+    EXPECT_EQ(messages_.asked().front().text, QStringLiteral("Invalid level (3) for item \"Too deep\""));
+    ASSERT_EQ(form.Tree->topLevelItemCount(), 1);
+    EXPECT_EQ(form.Tree->topLevelItem(0)->child(0)->text(0), QStringLiteral("Traffic"));
+    EXPECT_EQ(form.Tree->currentItem(), form.Tree->topLevelItem(0));
+}
+
+TEST_F(MainFormTest, TemporaryPicturesGoAtCreationAndAtExit) {
+    QDir().mkpath(Paths().DataDir);
+    write(Paths().DataDir + QStringLiteral("/~1234567.dat"), "old");
+    write(Paths().DataDir + QStringLiteral("/mine.jpg"), "kept");
+    {
+        TMainForm form(countingHooks());
+        EXPECT_FALSE(QFileInfo::exists(Paths().DataDir + QStringLiteral("/~1234567.dat")));
+        write(Paths().DataDir + QStringLiteral("/~7654321.dat"), "this run");
+    }
+    EXPECT_FALSE(QFileInfo::exists(Paths().DataDir + QStringLiteral("/~7654321.dat")));
+    EXPECT_TRUE(QFileInfo::exists(Paths().DataDir + QStringLiteral("/mine.jpg")));
+}
