@@ -133,3 +133,12 @@ TEST(OpenInBrowser, FailedLookUpIsRetriedAndSuccessIsKept) {
     OpenInBrowser(QStringLiteral("http://127.0.0.1/two"));
     EXPECT_EQ(BrowserPath(), first);
 }
+
+TEST(OpenInBrowser, AnAddressThatLooksLikeASwitchIsNotPassedOn) {
+    FakeDesktop desktop;
+    desktop.browser(desktop.bin() + QStringLiteral("/xdg-open"));
+    OpenInBrowser(QStringLiteral("--load-extension=/tmp/x"));
+    EXPECT_TRUE(BrowserPath().isEmpty()); // not even looked up, so nothing was started
+    OpenInBrowser(QStringLiteral("http://127.0.0.1/after"));
+    EXPECT_EQ(desktop.receivedArguments(), QStringList{QStringLiteral("http://127.0.0.1/after")});
+}
