@@ -74,7 +74,7 @@ TEST(VexaPictureTool, ReadsJpegAndWritesJpeg) {
 
 TEST(VexaPictureTool, UnreadablePictureExitsWithOneLine) {
     test::TempDir dir;
-    Write(dir.file(QStringLiteral("broken.jpg")), QByteArray("\xFF\xD8\xFF\xE0 not much more", 20));
+    Write(dir.file(QStringLiteral("broken.jpg")), QByteArray("\xFF\xD8\xFF\xE0 not much more"));
     for (const QString& in : {dir.file(QStringLiteral("broken.jpg")), dir.file(QStringLiteral("absent.jpg"))}) {
         const ToolRun run = Tool({in, dir.file(QStringLiteral("out.ppm"))});
         EXPECT_EQ(run.exitCode, 1);
