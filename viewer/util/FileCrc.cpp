@@ -8,7 +8,7 @@ namespace vexa {
 
 std::uint32_t FileCRC32(const QString& fileName) {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         return 0xFFFFFFFFu;
     }
     std::array<char, 16384> block;
