@@ -94,6 +94,7 @@ namespace {
 class CloseOnFirst : public QObject {
 public:
     explicit CloseOnFirst(SocketHandle s) : s_(s) {}
+    bool fired() const { return s_ == kInvalidSocket; }
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == MessageEvent::EventType() && s_ != kInvalidSocket) {
             CloseSocket(s_);
@@ -117,13 +118,13 @@ TEST(Sockets, EventsQueuedBeforeCloseAreNeverDelivered) {
     CloseOnFirst closer(s);
     r.window.installEventFilter(&closer);
     ConnectSocket(s, Loopback(server.port()));
-    // FD_CONNECT and FD_WRITE are queued together; the close between them drops FD_WRITE, even
-    // though a new socket may already have the same number.
-    ASSERT_TRUE(vexa::test::RunEventsUntil([&] { return !r.messages.empty(); }, 5000));
+    // FD_CONNECT and FD_WRITE are queued together; closing before they are handled drops both,
+    // even though a new socket may already have the same number.
+    ASSERT_TRUE(vexa::test::RunEventsUntil([&] { return closer.fired(); }, 5000));
     const SocketHandle again = CreateTcpSocket();
     ASSERT_TRUE(AsyncSelect(again, &r.window, kSocketMessage, kAll));
     vexa::test::RunEventsUntil([] { return false; }, 50);
-    EXPECT_EQ(r.events(), std::vector<int>{FD_CONNECT});
+    EXPECT_TRUE(r.messages.empty());
     CloseSocket(again);
 }
 
