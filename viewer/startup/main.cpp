@@ -2,6 +2,7 @@
 #include "platform/TerminationSignals.h"
 #include "platform/gui/WidgetMessageBox.h"
 #include "viewer/mainwindow/MainForm.h"
+#include "viewer/net/HttpEngine.h"
 #include "viewer/startup/Paths.h"
 #include "viewer/startup/TopForm.h"
 
@@ -47,7 +48,10 @@ int main(int argc, char** argv) {
     QObject::connect(&termination, &platform::TerminationSignals::terminationRequested, mainForm.get(),
                      [&] { mainForm->ExitClick(); });
 
+    vexa::InitSockets();
     const int code = QApplication::exec();
+    // Camera windows and monitor entries close their fetches while the socket window exists.
     mainForm.reset(); // saves everything on the way out
+    vexa::DoneSockets();
     return code;
 }
