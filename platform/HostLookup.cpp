@@ -4,12 +4,15 @@
 #include "platform/WindowMessage.h"
 
 #include <QPointer>
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <string_view>
 #include <sys/socket.h>
 #include <thread>
 
@@ -26,7 +29,26 @@ struct LookupResult {
     int error = 0;
 };
 
+// Names under the reserved "invalid" domain never exist: answer at once, as resolvers are
+// asked to, instead of sending a query that no server can answer.
+bool IsReservedInvalidName(std::string host) {
+    while (!host.empty() && host.back() == '.') {
+        host.pop_back();
+    }
+    static constexpr std::string_view kInvalid = "invalid";
+    if (host.size() < kInvalid.size()) {
+        return false;
+    }
+    const std::string_view tail = std::string_view(host).substr(host.size() - kInvalid.size());
+    const bool match = std::equal(tail.begin(), tail.end(), kInvalid.begin(),
+                                  [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+    return match && (host.size() == kInvalid.size() || host[host.size() - kInvalid.size() - 1] == '.');
+}
+
 LookupResult Resolve(const std::string& host) {
+    if (IsReservedInvalidName(host)) {
+        return LookupResult{0, WSAHOST_NOT_FOUND};
+    }
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;

@@ -140,8 +140,12 @@ TEST(HostLookup, PostsTheAddressOrTheWinsockError) {
     Recorder r;
     SetLookupTarget(&r.window);
     StartHostLookup(5120, "localhost");
-    StartHostLookup(5121, "camera.invalid");
-    ASSERT_TRUE(vexa::test::RunEventsUntil([&] { return r.messages.size() == 2; }, 10000));
+    // Reserved names are refused without a query, in any spelling.
+    const char* reserved[] = {"camera.invalid", "CAM.Invalid.", "invalid"};
+    for (const char* name : reserved) {
+        StartHostLookup(5121, name);
+    }
+    ASSERT_TRUE(vexa::test::RunEventsUntil([&] { return r.messages.size() == 4; }, 10000));
     for (const WindowMessage& m : r.messages) {
         if (m.message == 5120) {
             EXPECT_EQ(m.wParam, InetAddr("127.0.0.1"));

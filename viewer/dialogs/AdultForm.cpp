@@ -1,9 +1,11 @@
 #include "viewer/dialogs/AdultForm.h"
 
+#include "viewer/controls/InsetButton.h"
+#include "viewer/controls/ModalResult.h"
+
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -51,12 +53,13 @@ TAdultForm::TAdultForm(QWidget* parent)
         column->addWidget(label);
     }
 
-    auto* ok = new QPushButton(tr("OK"), this);
-    ok->setObjectName(QStringLiteral("InsetButton1"));
-    ok->setDefault(true);
-    ok->setGeometry(171, 222, 75, 25);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    InsetButton1 = ok;
+    InsetButton1 = new TInsetButton(this);
+    InsetButton1->setObjectName(QStringLiteral("InsetButton1"));
+    InsetButton1->setCaption(tr("OK"));
+    InsetButton1->setDefault(true);
+    InsetButton1->setModalResult(mrOk);
+    InsetButton1->setGeometry(171, 222, 75, 25);
+    InsetButton1->setFocus();
 }
 
 void ShowFirstRunNotice() {

@@ -3,9 +3,10 @@
 #include <QDialog>
 
 class QLabel;
-class QAbstractButton;
 
 namespace vexa {
+
+class TInsetButton;
 
 // The notice shown once, before the main window, on the first start. A top-level window of its
 // own (no parent), so it has a taskbar entry while nothing else of the viewer is visible.
@@ -19,7 +20,7 @@ public:
     QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;
     QLabel* Label4 = nullptr;
-    QAbstractButton* InsetButton1 = nullptr;
+    TInsetButton* InsetButton1 = nullptr;
 };
 
 // Shows the notice modally, centred on the screen.
