@@ -17,6 +17,6 @@ TEST(TAdultForm, TopLevelNoticeOfItsOwnClosedWithOk) {
     for (QLabel* label : {notice.Label1, notice.Label2, notice.Label3, notice.Label4}) {
         EXPECT_FALSE(label->text().isEmpty());
     }
-    QTimer::singleShot(0, &notice, [&] { QTest::keyClick(&notice, Qt::Key_Return); });
+    QTimer::singleShot(0, &notice, [&] { QTest::keyClick(notice.InsetButton1, Qt::Key_Return); });
     EXPECT_EQ(notice.exec(), QDialog::Accepted);
 }
