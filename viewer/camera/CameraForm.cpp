@@ -1,0 +1,1098 @@
+#include "viewer/camera/CameraForm.h"
+
+#include "platform/Clock.h"
+#include "platform/Prompt.h"
+#include "platform/gui/Metrics.h"
+#include "viewer/camera/CameraHost.h"
+#include "viewer/camera/CameraStatusText.h"
+#include "viewer/camera/PictureBox.h"
+#include "viewer/camera/StepGlyphs.h"
+#include "viewer/controls/CaptionBtn.h"
+#include "viewer/controls/InsetButton.h"
+#include "viewer/controls/NTrackBar.h"
+#include "viewer/imaging/AutoSave.h"
+#include "viewer/imaging/DisplaySize.h"
+#include "viewer/imaging/FileTime.h"
+#include "viewer/imaging/Gamma.h"
+#include "viewer/imaging/JpegCodec.h"
+#include "viewer/imaging/QImageConvert.h"
+#include "viewer/imaging/ScalePicture.h"
+#include "viewer/net/HttpCli.h"
+#include "viewer/storage/CameraRecord.h"
+#include "viewer/storage/SettingsRecord.h"
+#include "viewer/util/AgeText.h"
+#include "viewer/util/FileCrc.h"
+#include "viewer/util/OpenInBrowser.h"
+#include "viewer/util/TempName.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QTimer>
+#include <cmath>
+
+namespace vexa {
+
+namespace {
+
+constexpr int kGammaPanelHeight = 21;
+constexpr int kRetrySeconds = 5;
+constexpr double kNoAge = -9999.0;
+constexpr double kAgeUnknown = -9000.0;
+constexpr int kHelpContents = 100;
+constexpr int kCaptionMax = 50;
+
+// Keeps the window state (normal, minimized, maximized) across a change of the window's own
+// height, and the picture area out of the resize handler meanwhile.
+class SelfResize {
+public:
+    explicit SelfResize(TCameraForm& form) : form_(form), wasBusy_(form.Busy), state_(form.windowState()) {
+        form_.Busy = true;
+        form_.setUpdatesEnabled(false);
+    }
+    ~SelfResize() {
+        form_.setUpdatesEnabled(true);
+        if (form_.windowState() != state_) {
+            form_.setWindowState(state_);
+        }
+        form_.Busy = wasBusy_;
+    }
+    SelfResize(const SelfResize&) = delete;
+    SelfResize& operator=(const SelfResize&) = delete;
+
+private:
+    TCameraForm& form_;
+    bool wasBusy_;
+    Qt::WindowStates state_;
+};
+
+void SetBoth(QAction* a, QAction* b, bool checked) {
+    a->setChecked(checked);
+    b->setChecked(checked);
+}
+
+} // namespace
+
+struct TCameraForm::FetchSlot {
+    std::unique_ptr<THttpCli> fetch;
+    std::unique_ptr<QLabel> status;
+    std::unique_ptr<QLabel> age;
+};
+
+TCameraForm::TCameraForm(CameraHost& host) : QWidget(nullptr), host_(host) {
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    BuildControls();
+    BuildMenus();
+    SaveDialog.InitialDir = QDir::currentPath();
+    AgeOffset = kNoAge;
+    IfModifiedSince = 0;
+    LastCrc = 0;
+    ServerAddress.fill(0);
+    Running = true;
+    ClosedByMenu = false;
+}
+
+TCameraForm::~TCameraForm() {
+    Busy = true;
+    for (auto& slot : Fetches) {
+        if (slot && slot->fetch) {
+            CloseFetch(*slot->fetch);
+            QFile::remove(slot->fetch->TempFile);
+        }
+    }
+    Fetches.clear();
+}
+
+void TCameraForm::BuildControls() {
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setAutoFillBackground(true);
+    Panel1->hide();
+
+    BrightnessLockBtn = new TInsetButton(Panel1);
+    BrightnessLockBtn->setObjectName(QStringLiteral("BrightnessLockBtn"));
+    BrightnessLockBtn->setToggle(true);
+    BrightnessLockBtn->setGlyph(LockGlyph());
+    BrightnessLockBtn->setShowFocus(false);
+    BrightnessLockBtn->setTabStop(false);
+    BrightnessLockBtn->setToolTip(QStringLiteral("Use same gamma setting for next image."));
+    BrightnessLockBtn->setGeometry(2, 2, 18, 18);
+
+    InsetButton2 = new TInsetButton(Panel1);
+    InsetButton2->setObjectName(QStringLiteral("InsetButton2"));
+    InsetButton2->setGlyph(StepGlyph(StepDirection::Left));
+    InsetButton2->setRepeatClick(true);
+    InsetButton2->setShowFocus(false);
+    InsetButton2->setTabStop(false);
+    InsetButton2->setGeometry(22, 2, 18, 18);
+    connect(InsetButton2, &TInsetButton::OnClick, this, &TCameraForm::InsetButton2Click);
+
+    BNTrackBar = new TNTrackBar(Panel1);
+    BNTrackBar->setObjectName(QStringLiteral("BNTrackBar"));
+    BNTrackBar->setMax(kGammaMax);
+    BNTrackBar->setMin(kGammaMin);
+    BNTrackBar->setPosition(kGammaNeutral);
+    BNTrackBar->setGeometry(42, 3, 100, 16);
+    connect(BNTrackBar, &TNTrackBar::OnChange, this, &TCameraForm::ScrollBar1Change);
+
+    InsetButton3 = new TInsetButton(Panel1);
+    InsetButton3->setObjectName(QStringLiteral("InsetButton3"));
+    InsetButton3->setGlyph(StepGlyph(StepDirection::Right));
+    InsetButton3->setRepeatClick(true);
+    InsetButton3->setShowFocus(false);
+    InsetButton3->setTabStop(false);
+    InsetButton3->setGeometry(144, 2, 18, 18);
+    connect(InsetButton3, &TInsetButton::OnClick, this, &TCameraForm::InsetButton3Click);
+
+    Label1 = new QLabel(GammaText(kGammaNeutral), Panel1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setGeometry(166, 2, 30, 18);
+
+    PaintBox = new PictureBox(this);
+    PaintBox->setObjectName(QStringLiteral("PaintBox"));
+    PaintBox->OnPaint = [this](QPainter& painter, const QRect& clip) { PaintBoxOnPaint(painter, clip); };
+
+    Panel2 = new QWidget(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setAutoFillBackground(true);
+    Panel2->hide();
+
+    TimerStatus = new QLabel(Panel2);
+    TimerStatus->setObjectName(QStringLiteral("TimerStatus"));
+    ImageStatus = new QLabel(Panel2);
+    ImageStatus->setObjectName(QStringLiteral("ImageStatus"));
+    labelHeight_ = LabelHeight();
+    TimerStatus->move(3, 2);
+    ImageStatus->move(AgeLabelLeft(), 2);
+    panel2Height_ = 2 * labelHeight_ + 4;
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(100);
+    connect(Timer1, &QTimer::timeout, this, &TCameraForm::Timer1Timer);
+
+    CaptionBtn1 = new TCaptionBtn(this);
+    CaptionBtn1->setObjectName(QStringLiteral("CaptionBtn1"));
+    CaptionBtn1->setGlyph(QChar('2'));
+    CaptionBtn1->setHint(QStringLiteral("Restore/top all"));
+    CaptionBtn1->setOffsetLeft(1);
+    CaptionBtn1->setOffsetTop(0);
+    CaptionBtn1->setShowHint(true);
+    connect(CaptionBtn1, &TCaptionBtn::OnClick, this, &TCameraForm::CaptionBtn1Click);
+
+    CaptionBtn2 = new TCaptionBtn(this);
+    CaptionBtn2->setObjectName(QStringLiteral("CaptionBtn2"));
+    CaptionBtn2->setGlyph(QChar('0'));
+    CaptionBtn2->setHint(QStringLiteral("Minimize all"));
+    CaptionBtn2->setGap(1);
+    CaptionBtn2->setOffsetLeft(1);
+    CaptionBtn2->setOffsetTop(-1);
+    CaptionBtn2->setShowHint(true);
+    connect(CaptionBtn2, &TCaptionBtn::OnClick, this, &TCameraForm::CaptionBtn2Click);
+}
+
+void TCameraForm::ConnectItem(QAction* item, void (TCameraForm::*handler)()) {
+    // Qt flips a check before the handler runs; the handlers decide from the state before the
+    // click and set both twins themselves, so the flip is undone first.
+    connect(item, &QAction::triggered, this, [this, item, handler](bool) {
+        const bool fromPopup = item->parent() == PopupMenu1;
+        const std::array<std::pair<QAction*, QAction*>, 7> twins{{{PAutoSave, MAutoSave},
+                                                                  {PThumbnailSize, MThumbnailSize},
+                                                                  {POriginalSize, MOriginalSize},
+                                                                  {PResizable, MResizable},
+                                                                  {PMenu, MMenu},
+                                                                  {PBrightnessControl, MBrightnessControl},
+                                                                  {PStatusLines, MStatusLines}}};
+        for (const auto& [p, m] : twins) {
+            if (fromPopup) {
+                p->setChecked(m->isChecked());
+            } else {
+                m->setChecked(p->isChecked());
+            }
+        }
+        (this->*handler)();
+    });
+}
+
+void TCameraForm::BuildMenus() {
+    MainMenu = new QMenuBar(this);
+    MainMenu->setObjectName(QStringLiteral("MainMenu"));
+    MainMenu->setNativeMenuBar(false);
+
+    auto item = [this](QMenu* menu, const char* name, const QString& caption, void (TCameraForm::*handler)(),
+                       bool checkable = false) {
+        QAction* action = new QAction(caption, menu);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setCheckable(checkable);
+        menu->addAction(action);
+        if (handler) {
+            ConnectItem(action, handler);
+        }
+        return action;
+    };
+
+    MCamera = new QMenu(QStringLiteral("&Camera"), this);
+    MCamera->setObjectName(QStringLiteral("MCamera"));
+    ShrinkToTray1 = item(MCamera, "ShrinkToTray1", QStringLiteral("&Shrink To Tray"), &TCameraForm::ShrinkToTray1Click);
+    ShrinkToTray1->setShortcut(QKeySequence(Qt::Key_F12));
+    ShrinkToTray1->setShortcutContext(Qt::WindowShortcut);
+    MCamera->addSeparator();
+    MSaveAs = item(MCamera, "MSaveAs", QStringLiteral("Save &As..."), &TCameraForm::PSaveAsClick);
+    MRefreshNow = item(MCamera, "MRefreshNow", QStringLiteral("&Refresh Now"), &TCameraForm::PRefreshNowClick);
+    MCamera->addSeparator();
+    MAutoSave = item(MCamera, "MAutoSave", QStringLiteral("A&uto Save"), &TCameraForm::PAutoSaveClick, true);
+    MHomepage = item(MCamera, "MHomepage", QStringLiteral("&Website"), &TCameraForm::MHomepageClick);
+    MProperties = item(MCamera, "MProperties", QStringLiteral("&Properties..."), &TCameraForm::PPropertiesClick);
+    MCamera->addSeparator();
+    Close1 = item(MCamera, "Close1", QStringLiteral("&Close"), &TCameraForm::PExitClick);
+
+    MView = new QMenu(QStringLiteral("&View"), this);
+    MView->setObjectName(QStringLiteral("MView"));
+    MThumbnailSize =
+        item(MView, "MThumbnailSize", QStringLiteral("&Thumbnail Size"), &TCameraForm::PThumbnailSizeClick, true);
+    MOriginalSize =
+        item(MView, "MOriginalSize", QStringLiteral("&Original Size"), &TCameraForm::POriginalSizeClick, true);
+    MResizable = item(MView, "MResizable", QStringLiteral("&Resizable"), &TCameraForm::PResizableClick, true);
+    MView->addSeparator();
+    MMenu = item(MView, "MMenu", QStringLiteral("&Menu"), &TCameraForm::MMenuClick, true);
+    MBrightnessControl = item(MView, "MBrightnessControl", QStringLiteral("&Gamma Control"),
+                              &TCameraForm::PBrightnessControlClick, true);
+    MStatusLines = item(MView, "MStatusLines", QStringLiteral("&Status Lines"), &TCameraForm::PStatusLinesClick, true);
+
+    MHelp = new QMenu(QStringLiteral("&Help"), this);
+    MHelp->setObjectName(QStringLiteral("MHelp"));
+    MContents = item(MHelp, "MContents", QStringLiteral("&Contents"), &TCameraForm::MContentsClick);
+    MAbout = item(MHelp, "MAbout", QStringLiteral("&About"), &TCameraForm::MAboutClick);
+
+    MainMenu->addMenu(MCamera);
+    MainMenu->addMenu(MView);
+    MainMenu->addMenu(MHelp);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PSaveAs = item(PopupMenu1, "PSaveAs", QStringLiteral("Save &As..."), &TCameraForm::PSaveAsClick);
+    PRefreshNow = item(PopupMenu1, "PRefreshNow", QStringLiteral("&Refresh Now"), &TCameraForm::PRefreshNowClick);
+    PAutoSave = item(PopupMenu1, "PAutoSave", QStringLiteral("A&uto Save"), &TCameraForm::PAutoSaveClick, true);
+    Website1 = item(PopupMenu1, "Website1", QStringLiteral("&Website"), &TCameraForm::MHomepageClick);
+    PProperties = item(PopupMenu1, "PProperties", QStringLiteral("&Properties..."), &TCameraForm::PPropertiesClick);
+    PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N2"));
+    PExit = item(PopupMenu1, "PExit", QStringLiteral("&Close"), &TCameraForm::PExitClick);
+    // The second column of the old two-column menu follows a separator here.
+    PopupMenu1->addSeparator();
+    PThumbnailSize = item(PopupMenu1, "PThumbnailSize", QStringLiteral("&Thumbnail Size"),
+                          &TCameraForm::PThumbnailSizeClick, true);
+    POriginalSize =
+        item(PopupMenu1, "POriginalSize", QStringLiteral("&Original Size"), &TCameraForm::POriginalSizeClick, true);
+    PResizable = item(PopupMenu1, "PResizable", QStringLiteral("R&esizable"), &TCameraForm::PResizableClick, true);
+    PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N7"));
+    PMenu = item(PopupMenu1, "PMenu", QStringLiteral("&Menu"), &TCameraForm::MMenuClick, true);
+    PBrightnessControl = item(PopupMenu1, "PBrightnessControl", QStringLiteral("&Gamma Control"),
+                              &TCameraForm::PBrightnessControlClick, true);
+    PStatusLines =
+        item(PopupMenu1, "PStatusLines", QStringLiteral("&Status Lines"), &TCameraForm::PStatusLinesClick, true);
+
+    // Radio look for the size items; the handlers keep exactly one of them checked.
+    mainSizeGroup_ = new QActionGroup(this);
+    mainSizeGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (QAction* a : {MThumbnailSize, MOriginalSize, MResizable}) {
+        mainSizeGroup_->addAction(a);
+    }
+    popupSizeGroup_ = new QActionGroup(this);
+    popupSizeGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (QAction* a : {PThumbnailSize, POriginalSize, PResizable}) {
+        popupSizeGroup_->addAction(a);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creation and layout
+
+void TCameraForm::TakeCamera(const CameraRecord& record, bool saveNumReset) {
+    Interval = static_cast<std::uint16_t>(std::clamp<int>(record.Interval, 0, 9999));
+    URL = record.URL;
+    UserID = record.UserID;
+    Password = record.Password;
+    SaveDir = record.SaveDir;
+    SaveName = record.SaveName;
+    CamID = record.CamID;
+    SaveNum = saveNumReset ? 0 : record.SaveNum;
+    SetBoth(PThumbnailSize, MThumbnailSize, record.VThumbnail != 0);
+    SetBoth(POriginalSize, MOriginalSize, record.VOriginal != 0);
+    SetBoth(PResizable, MResizable, record.VResizable != 0);
+    SetBoth(PMenu, MMenu, record.VMenu != 0);
+    SetBoth(PBrightnessControl, MBrightnessControl, record.VBrightness != 0);
+    SetBoth(PStatusLines, MStatusLines, record.VStatusLines != 0);
+    SetBoth(PAutoSave, MAutoSave, record.ASave != 0);
+    setWindowTitle((QString(record.Desc) + QStringLiteral(" - Vexaview")).left(kCaptionMax));
+    PictureFile = NewTempName();
+}
+
+void TCameraForm::InitLayout() {
+    MenuHeight = platform::SystemMetric(platform::Metric::CyMenu);
+    FrameWidth = 2 * platform::SystemMetric(platform::Metric::CxFrame);
+    FrameHeight = 2 * platform::SystemMetric(platform::Metric::CyFrame) +
+                  platform::SystemMetric(platform::Metric::CyCaption) + 1;
+    labelHeight_ = LabelHeight();
+    panel2Height_ = 2 * labelHeight_ + 4;
+    PlaceGammaControls(width() - 98);
+    if (MThumbnailSize->isChecked()) {
+        SetBoth(PThumbnailSize, MThumbnailSize, false);
+        PThumbnailSizeClick();
+    }
+    if (!MMenu->isChecked()) {
+        MainMenu->clear();
+    }
+    Panel1->setVisible(MBrightnessControl->isChecked());
+    Panel2->setVisible(MStatusLines->isChecked());
+    ImageStatus->move(AgeLabelLeft(), ImageStatus->y());
+    PSaveAs->setEnabled(false);
+    MSaveAs->setEnabled(false);
+    ApplySizePolicy();
+    LayoutChildren();
+}
+
+int TCameraForm::LabelHeight() const {
+    QLabel probe(QStringLiteral("0123456789"));
+    probe.setFont(font());
+    return probe.sizeHint().height();
+}
+
+int TCameraForm::AgeLabelLeft() const {
+    return static_cast<int>(std::nearbyint(83.0 * platform::PixelsPerInch(this) / 96.0));
+}
+
+bool TCameraForm::ShowsMenu() const { return !MainMenu->actions().isEmpty(); }
+bool TCameraForm::ShowsGamma() const { return !Panel1->isHidden(); }
+bool TCameraForm::ShowsStatus() const { return !Panel2->isHidden(); }
+
+int TCameraForm::WinWidth() const { return width() + FrameWidth; }
+int TCameraForm::WinHeight() const { return height() + FrameHeight; }
+
+void TCameraForm::SetWinBounds(int left, int top, int width, int height) {
+    const QSize client(std::max(0, width - FrameWidth), std::max(0, height - FrameHeight));
+    if (left != x() || top != y()) {
+        move(left, top);
+    }
+    if (MResizable->isChecked()) {
+        resize(client);
+    } else {
+        // The views that may not be resized hold their size, so the window manager offers no
+        // sizing border for them.
+        setFixedSize(client);
+    }
+}
+
+void TCameraForm::ApplySizePolicy() {
+    if (MResizable->isChecked()) {
+        setMinimumSize(kThumbnailWidth - FrameWidth, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+        setFixedSize(size());
+    }
+}
+
+void TCameraForm::LayoutChildren() {
+    const int w = width();
+    int top = 0;
+    if (ShowsMenu()) {
+        MainMenu->setGeometry(0, 0, w, MenuHeight);
+        MainMenu->show();
+        top = MenuHeight;
+    } else {
+        MainMenu->hide();
+    }
+    if (ShowsGamma()) {
+        Panel1->setGeometry(0, top, w, kGammaPanelHeight);
+        top += kGammaPanelHeight;
+    }
+    int bottom = height();
+    if (ShowsStatus()) {
+        bottom -= panel2Height_;
+        Panel2->setGeometry(0, bottom, w, panel2Height_);
+    } else {
+        Panel2->resize(w, panel2Height_);
+    }
+    PaintBox->setGeometry(0, top, w, std::max(0, bottom - top));
+}
+
+void TCameraForm::PlaceGammaControls(int trackBarWidth) {
+    BNTrackBar->resize(std::max(0, trackBarWidth), BNTrackBar->height());
+    InsetButton3->move(BNTrackBar->width() + 44, InsetButton3->y());
+    Label1->move(InsetButton3->x() + 22, Label1->y());
+}
+
+void TCameraForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    LayoutChildren();
+    FormResize();
+}
+
+void TCameraForm::FormResize() {
+    if (FrameWidth == 0 && FrameHeight == 0) {
+        return; // not laid out yet
+    }
+    if (WinWidth() < kThumbnailWidth) {
+        SetWinBounds(x(), y(), kThumbnailWidth, WinHeight());
+    }
+    if (Busy || Picture.empty()) {
+        return;
+    }
+    SelfResize guard(*this);
+    if (!MOriginalSize->isChecked()) {
+        FitPicture();
+    }
+    FitWindow();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Picture
+
+const RgbPicture& TCameraForm::Shown() const { return Adjusted.empty() ? Picture : Adjusted; }
+
+bool TCameraForm::ShowPictureFile(const QString& fileName) {
+    DecodeResult decoded = DecodeJpegFile(fileName);
+    bool ok = decoded.ok() && !decoded.picture.empty();
+    if (ok) {
+        Picture = std::move(decoded.picture);
+        Adjusted = RgbPicture();
+        Loading = true;
+        if (!BrightnessLockBtn->Down()) {
+            const QSignalBlocker block(BNTrackBar);
+            BNTrackBar->setPosition(kGammaNeutral);
+            Label1->setText(GammaText(kGammaNeutral));
+        }
+        SelfResize guard(*this);
+        if (MOriginalSize->isChecked()) {
+            FitWindow();
+            if (BNTrackBar->Position() != kGammaNeutral) {
+                ApplyGamma();
+            }
+        } else {
+            FitPicture();
+            FitWindow();
+        }
+        if (QFileInfo(fileName).absoluteFilePath() != QFileInfo(PictureFile).absoluteFilePath() &&
+            !PictureFile.isEmpty()) {
+            CopyFileKeepTime(fileName, PictureFile);
+        }
+    }
+    Loading = false;
+    PaintBox->update();
+    return ok;
+}
+
+void TCameraForm::FitPicture() {
+    int availW = WinWidth() - FrameWidth;
+    int availH = WinHeight() - FrameHeight;
+    if (ShowsGamma()) {
+        availH -= kGammaPanelHeight;
+    }
+    if (ShowsStatus()) {
+        availH -= panel2Height_;
+    }
+    if (ShowsMenu()) {
+        availH -= MenuHeight;
+    }
+    const PictureSize target = FitPictureSize({availW, availH}, {Picture.width, Picture.height});
+    if (target.width == Picture.width && target.height == Picture.height && !Adjusted.empty()) {
+        // Already at this size: filtering it again would only blur it.
+        return;
+    }
+    if (target.width != Picture.width || target.height != Picture.height) {
+        Adjusted = ScaledPicture(Picture, std::max(0, target.width), std::max(0, target.height));
+        Picture = Adjusted;
+    }
+    if (BNTrackBar->Position() != kGammaNeutral) {
+        ApplyGamma();
+    } else {
+        Adjusted = RgbPicture();
+    }
+}
+
+void TCameraForm::FitWindow() {
+    SelfResize guard(*this);
+    const RgbPicture& shown = Shown();
+    const int p = shown.width;
+    const int q = shown.height;
+    int winHeight = q + FrameHeight;
+    const int winWidth = p + FrameWidth;
+    if (ShowsGamma()) {
+        PlaceGammaControls(winWidth - 106);
+        winHeight += kGammaPanelHeight;
+    }
+    if (ShowsStatus()) {
+        winHeight += panel2Height_;
+    }
+    if (ShowsMenu()) {
+        winHeight += MenuHeight;
+    }
+    SetWinBounds(x(), y(), winWidth, winHeight);
+    LayoutChildren();
+}
+
+void TCameraForm::ApplyGamma() {
+    const int position = BNTrackBar->Position();
+    Label1->setText(GammaText(position));
+    Label1->repaint();
+    Adjusted = vexa::ApplyGamma(Picture, position);
+}
+
+void TCameraForm::PaintBoxOnPaint(QPainter& painter, const QRect& clip) {
+    if (Loading) {
+        return;
+    }
+    const RgbPicture& shown = Shown();
+    if (shown.empty()) {
+        painter.fillRect(clip, palette().color(QPalette::Button));
+        return;
+    }
+    painter.drawImage(0, 0, ToQImage(shown));
+    // Outside the picture (while a size change is on its way) the area is still ours to paint.
+    const QRegion rest = QRegion(clip) - QRegion(0, 0, shown.width, shown.height);
+    for (const QRect& r : rest) {
+        painter.fillRect(r, palette().color(QPalette::Button));
+    }
+}
+
+void TCameraForm::ScrollBar1Change() {
+    Timer1->stop();
+    Timer1->start();
+    Label1->setText(GammaText(BNTrackBar->Position()));
+    Label1->repaint();
+}
+
+void TCameraForm::Timer1Timer() {
+    Timer1->stop();
+    ApplyGamma();
+    PaintBox->repaint();
+}
+
+void TCameraForm::InsetButton2Click() { BNTrackBar->setPosition(BNTrackBar->Position() - 1); }
+void TCameraForm::InsetButton3Click() { BNTrackBar->setPosition(BNTrackBar->Position() + 1); }
+
+// ---------------------------------------------------------------------------------------------
+// Refresh cycle
+
+void TCameraForm::StartTimer(int delay) {
+    IfModifiedSince = 0;
+    RefreshStart = platform::Now() - (Interval - delay) / kSecondsPerDay;
+    Elapsed = Interval - delay;
+    Running = true;
+    PRefreshNow->setEnabled(true);
+    MRefreshNow->setEnabled(true);
+    Tick();
+}
+
+void TCameraForm::ApplyCamera(const CameraRecord& record, int delay) {
+    StopFetches();
+    AgeOffset = kNoAge;
+    IfModifiedSince = 0;
+    LastCrc = 0;
+    ServerAddress.fill(0);
+    setWindowTitle((QString(record.Desc) + QStringLiteral(" - Vexaview")).left(kCaptionMax));
+    URL = record.URL;
+    UserID = record.UserID;
+    Password = record.Password;
+    SaveDir = record.SaveDir;
+    SaveName = record.SaveName;
+    SaveNum = record.SaveNum;
+    Interval = static_cast<std::uint16_t>(std::clamp<int>(record.Interval, 0, 9999));
+    SetBoth(PAutoSave, MAutoSave, record.ASave != 0);
+    StartTimer(delay);
+}
+
+void TCameraForm::StopFetches() {
+    Running = false;
+    PRefreshNow->setEnabled(false);
+    MRefreshNow->setEnabled(false);
+    TimerStatus->setText(QStringLiteral("not connected"));
+    TimerStatus->adjustSize();
+    for (std::size_t i = 0; i < Fetches.size(); ++i) {
+        if (Fetches[i]) {
+            CloseFetch(*Fetches[i]->fetch);
+            DropFetch(i);
+        }
+    }
+    Fetches.clear();
+}
+
+std::vector<THttpCli*> TCameraForm::FetchList() const {
+    std::vector<THttpCli*> list;
+    for (const auto& slot : Fetches) {
+        if (slot) {
+            list.push_back(slot->fetch.get());
+        }
+    }
+    return list;
+}
+
+TCameraForm::FetchSlot* TCameraForm::SlotOf(const THttpCli& fetch) const {
+    for (const auto& slot : Fetches) {
+        if (slot && slot->fetch.get() == &fetch) {
+            return slot.get();
+        }
+    }
+    return nullptr;
+}
+
+void TCameraForm::Tick() {
+    const int ppi = platform::PixelsPerInch(this);
+    for (std::size_t i = 0; i < Fetches.size(); ++i) {
+        FetchSlot* slot = Fetches[i].get();
+        if (!slot) {
+            continue;
+        }
+        THttpCli& fetch = *slot->fetch;
+        if (fetch.Done && fetch.Countdown <= 0) {
+            DropFetch(i);
+        } else if (fetch.Countdown > 0) {
+            --fetch.Countdown;
+            const bool longForm = AgeFitsLongForm(WinWidth(), slot->age->x(), ppi);
+            slot->age->setText(AgeText(!longForm, fetch.AgeOffset));
+            slot->age->adjustSize();
+        } else {
+            slot->status->setText(QStringLiteral("timeout"));
+            slot->status->adjustSize();
+            fetch.Done = true;
+            fetch.Countdown = LingerTicks;
+            CloseFetch(fetch);
+        }
+    }
+    std::erase(Fetches, nullptr);
+
+    if (Running) {
+        const platform::DateTime lastTick = host_.Settings().LastTick;
+        Elapsed = static_cast<std::int32_t>(std::nearbyint((lastTick - RefreshStart) * kSecondsPerDay));
+        if (Elapsed >= Interval) {
+            Elapsed = 0;
+            RefreshStart = lastTick;
+            FetchNow();
+        }
+        TimerStatus->setText(TimerStatusText(Elapsed, Interval));
+        TimerStatus->adjustSize();
+    }
+    const bool longForm = AgeFitsLongForm(WinWidth(), ImageStatus->x(), ppi);
+    ImageStatus->setText(AgeText(!longForm, AgeOffset));
+    ImageStatus->adjustSize();
+}
+
+void TCameraForm::FetchNow() {
+    for (auto& slot : Fetches) {
+        if (!slot) {
+            continue;
+        }
+        THttpCli& old = *slot->fetch;
+        if (old.State == fsResolving || old.State == fsConnecting || old.State == fsAwaitingHeader) {
+            slot->status->setText(QStringLiteral("aborting..."));
+            slot->status->adjustSize();
+            old.Done = true;
+            old.Countdown = LingerTicks;
+            CloseFetch(old);
+        }
+    }
+
+    auto slot = std::make_unique<FetchSlot>();
+    slot->fetch = std::make_unique<THttpCli>();
+    THttpCli& fetch = *slot->fetch;
+    fetch.URL = URL;
+    fetch.UserName = UserID;
+    fetch.Password = Password;
+    fetch.IfModifiedSince = IfModifiedSince;
+    fetch.TempFile = NewTempName();
+    fetch.Body = OpenBodyFile(fetch.TempFile);
+    fetch.AgeOffset = kNoAge;
+    fetch.StartTime = platform::Now();
+    fetch.Countdown = host_.Settings().FetchTimeout;
+    fetch.Address = ServerAddress;
+    fetch.CameraWindow = this;
+
+    slot->status = std::make_unique<QLabel>(QStringLiteral("0123456789"), Panel2);
+    slot->status->move(Panel2->width(), 0);
+    slot->status->adjustSize();
+    slot->age = std::make_unique<QLabel>(Panel2);
+    const int rowHeight = slot->status->height();
+    Fetches.push_back(std::move(slot));
+    FetchSlot& added = *Fetches.back();
+
+    std::size_t count = 0;
+    for (const auto& s : Fetches) {
+        count += s ? 1 : 0;
+    }
+    if (count > 1) {
+        SetRowsBy(rowHeight);
+    }
+    added.status->setText(QString());
+    added.status->move(4, panel2Height_ - rowHeight - 2);
+    added.age->move(AgeLabelLeft(), panel2Height_ - rowHeight - 2);
+    added.status->show();
+    added.age->show();
+    StartFetch(*added.fetch);
+}
+
+void TCameraForm::SetRowsBy(int delta) {
+    SelfResize guard(*this);
+    panel2Height_ += delta;
+    if (ShowsStatus()) {
+        SetWinBounds(x(), y(), WinWidth(), WinHeight() + delta);
+    }
+    LayoutChildren();
+}
+
+void TCameraForm::DropFetch(std::size_t index) {
+    std::unique_ptr<FetchSlot> slot = std::move(Fetches[index]);
+    THttpCli& fetch = *slot->fetch;
+    if (fetch.Socket != -1) {
+        CloseFetch(fetch);
+    }
+    const int rowTop = slot->status->y();
+    const int rowHeight = slot->status->height();
+    std::size_t count = 1;
+    for (auto& other : Fetches) {
+        if (!other) {
+            continue;
+        }
+        ++count;
+        if (other->status->y() > rowTop) {
+            other->status->move(other->status->x(), other->status->y() - rowHeight);
+            other->age->move(other->age->x(), other->age->y() - rowHeight);
+        }
+    }
+    fetch.Body.reset();
+    QFile::remove(fetch.TempFile);
+    slot.reset();
+    if (count >= 2) {
+        SetRowsBy(-rowHeight);
+    }
+}
+
+void TCameraForm::FetchStateChanged(THttpCli& fetch) {
+    FetchSlot* slot = SlotOf(fetch);
+    if (!slot) {
+        return;
+    }
+    const QString text = FetchStateText(fetch.State);
+    if (!text.isEmpty()) {
+        slot->status->setText(text);
+        slot->status->adjustSize();
+    }
+    if (fetch.State == fsConnecting && AddressPartIsEmpty(ServerAddress)) {
+        ServerAddress = fetch.Address;
+    }
+}
+
+void TCameraForm::FetchHeaderDone(THttpCli& fetch) {
+    if (fetch.ServerDate != 0 && fetch.LastModified != 0) {
+        fetch.AgeOffset = fetch.ServerDate - fetch.LastModified - platform::Now();
+    }
+    if (fetch.LastModified > IfModifiedSince) {
+        IfModifiedSince = fetch.LastModified;
+    }
+}
+
+void TCameraForm::FetchProgress(THttpCli& fetch) {
+    if (FetchSlot* slot = SlotOf(fetch)) {
+        slot->status->setText(FetchProgressText(fetch.Received, fetch.ContentLength));
+        slot->status->adjustSize();
+    }
+}
+
+void TCameraForm::ScheduleRetry() {
+    RefreshStart = platform::Now() - (Interval - kRetrySeconds) / kSecondsPerDay;
+    Elapsed = Interval - kRetrySeconds;
+}
+
+void TCameraForm::FetchFinished(THttpCli& fetch) {
+    FetchSlot* slot = SlotOf(fetch);
+    fetch.Countdown = LingerTicks;
+    fetch.Done = true;
+    fetch.Body.reset();
+    if (!slot) {
+        return;
+    }
+    const qint64 size = QFileInfo(fetch.TempFile).size();
+    const std::uint32_t crc = (fetch.Status < 300 && size > 0) ? FileCRC32(fetch.TempFile) : 0;
+    const FetchJudgement judgement = JudgeFetch(fetch.Status, size, crc, LastCrc);
+    if (!judgement.text.isEmpty()) {
+        slot->status->setText(judgement.text);
+        slot->status->adjustSize();
+    }
+    switch (judgement.action) {
+    case FetchAction::None:
+    case FetchAction::SameImage:
+        return;
+    case FetchAction::Retry:
+        ScheduleRetry();
+        IfModifiedSince = 0;
+        return;
+    case FetchAction::NewPicture:
+        break;
+    }
+    LastCrc = crc;
+    if (!ShowPictureFile(fetch.TempFile)) {
+        slot->status->setText(QStringLiteral("bad image"));
+        slot->status->adjustSize();
+        ScheduleRetry();
+        IfModifiedSince = 0;
+    }
+    AgeOffset = fetch.AgeOffset == kNoAge ? kAgeUnknown : fetch.AgeOffset;
+    PSaveAs->setEnabled(true);
+    MSaveAs->setEnabled(true);
+    SaveNewPicture(fetch);
+}
+
+void TCameraForm::SaveNewPicture(const THttpCli& fetch) {
+    const SettingsRecord& settings = host_.Settings();
+    AutoSaveInput input;
+    input.AutoSaveChecked = MAutoSave->isChecked();
+    input.AutoSaveMaster = settings.AutoSaveMaster != 0;
+    input.DefSaveDir = settings.DefSaveDir;
+    input.StartTime = fetch.StartTime;
+    input.TempFile = fetch.TempFile;
+    PictureNameFields fields;
+    fields.SaveDir = SaveDir;
+    fields.SaveName = SaveName;
+    fields.SaveDate = settings.SaveDate != 0;
+    fields.SaveTime = settings.SaveTime != 0;
+    fields.IncludeNum = settings.IncludeNum != 0;
+    fields.SaveFileDigits = settings.SaveFileDigits;
+    fields.SaveNum = SaveNum;
+    AutoSavePicture(input, fields, LastSaved);
+    SaveNum = fields.SaveNum;
+}
+
+void TCameraForm::PRefreshNowClick() {
+    RefreshStart = platform::Now() - Interval / kSecondsPerDay;
+    Elapsed = Interval;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving
+
+void TCameraForm::PSaveAsClick() {
+    if (LastSaved.isEmpty()) {
+        return;
+    }
+    const QFileInfo last(LastSaved);
+    SaveDialog.InitialDir = last.absolutePath();
+    SaveDialog.FileName = last.fileName();
+    if (SaveDialog.Execute(this)) {
+        LastSaved = SaveDialog.FileName;
+        Save1Click();
+    }
+}
+
+void TCameraForm::Save1Click() {
+    const QString error = SaveJpegFile(Shown(), LastSaved, kSaveQuality);
+    if (!error.isEmpty()) {
+        platform::MessageRequest request;
+        request.owner = this;
+        request.caption = QStringLiteral("Vexaview");
+        request.text = QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(LastSaved) +
+                       QStringLiteral(".\n") + error;
+        request.icon = platform::MsgIcon::Error;
+        platform::ShowMessage(request);
+    }
+    PSaveAs->setEnabled(true);
+    MSaveAs->setEnabled(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Views
+
+void TCameraForm::PThumbnailSizeClick() {
+    if (MThumbnailSize->isChecked()) {
+        return;
+    }
+    SetBoth(PThumbnailSize, MThumbnailSize, true);
+    SetBoth(POriginalSize, MOriginalSize, false);
+    SetBoth(PResizable, MResizable, false);
+    const int height = ThumbnailHeight({Picture.width, Picture.height}, ShowsGamma() ? kGammaPanelHeight : 0,
+                                       ShowsStatus() ? panel2Height_ : 0, ShowsMenu() ? MenuHeight : 0);
+    SetWinBounds(x(), y(), kThumbnailWidth, height);
+    ApplySizePolicy();
+}
+
+void TCameraForm::POriginalSizeClick() {
+    if (MOriginalSize->isChecked()) {
+        return;
+    }
+    SetBoth(PThumbnailSize, MThumbnailSize, false);
+    SetBoth(POriginalSize, MOriginalSize, true);
+    SetBoth(PResizable, MResizable, false);
+    ApplySizePolicy();
+    ShowPictureFile(PictureFile);
+}
+
+void TCameraForm::PResizableClick() {
+    if (MResizable->isChecked()) {
+        return;
+    }
+    SetBoth(PThumbnailSize, MThumbnailSize, false);
+    SetBoth(POriginalSize, MOriginalSize, false);
+    SetBoth(PResizable, MResizable, true);
+    ApplySizePolicy();
+}
+
+void TCameraForm::ChangeHeightBy(int delta) { SetWinBounds(x(), y(), WinWidth(), WinHeight() + delta); }
+
+void TCameraForm::MMenuClick() {
+    SelfResize guard(*this);
+    if (MMenu->isChecked()) {
+        SetBoth(PMenu, MMenu, false);
+        ChangeHeightBy(-MenuHeight);
+        MainMenu->clear();
+    } else {
+        ChangeHeightBy(MenuHeight);
+        MainMenu->addMenu(MCamera);
+        MainMenu->addMenu(MView);
+        MainMenu->addMenu(MHelp);
+        SetBoth(PMenu, MMenu, true);
+    }
+    LayoutChildren();
+}
+
+void TCameraForm::PBrightnessControlClick() {
+    SelfResize guard(*this);
+    if (MBrightnessControl->isChecked()) {
+        SetBoth(PBrightnessControl, MBrightnessControl, false);
+        ChangeHeightBy(-kGammaPanelHeight);
+        Panel1->hide();
+    } else {
+        SetBoth(PBrightnessControl, MBrightnessControl, true);
+        Panel1->resize(WinWidth() - 8, kGammaPanelHeight);
+        PlaceGammaControls(Panel1->width() - 98);
+        Panel1->show();
+        ChangeHeightBy(kGammaPanelHeight);
+    }
+    LayoutChildren();
+}
+
+void TCameraForm::PStatusLinesClick() {
+    SelfResize guard(*this);
+    if (MStatusLines->isChecked()) {
+        SetBoth(PStatusLines, MStatusLines, false);
+        ChangeHeightBy(-panel2Height_);
+        Panel2->hide();
+    } else {
+        SetBoth(PStatusLines, MStatusLines, true);
+        ChangeHeightBy(panel2Height_);
+        Panel2->show();
+    }
+    LayoutChildren();
+}
+
+void TCameraForm::PAutoSaveClick() {
+    MAutoSave->setChecked(!MAutoSave->isChecked());
+    PAutoSave->setChecked(MAutoSave->isChecked());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+void TCameraForm::MHomepageClick() {
+    CameraRecord record;
+    if (host_.FindCamera(CamID, record) && !QString(record.Web).isEmpty()) {
+        OpenInBrowser(record.Web);
+    }
+}
+
+void TCameraForm::PPropertiesClick() {
+    CameraRecord record;
+    if (!host_.FindCamera(CamID, record)) {
+        return;
+    }
+    if (!host_.EditCamera(record, this)) {
+        return;
+    }
+    host_.StoreCamera(record);
+    host_.CameraRenamed(record);
+    ApplyCamera(record, 0);
+}
+
+void TCameraForm::PExitClick() {
+    if (!closed_) {
+        closed_ = true;
+        host_.WindowClosed(*this);
+    }
+    ClosedByMenu = true;
+    close();
+}
+
+void TCameraForm::closeEvent(QCloseEvent* event) {
+    Busy = true;
+    StopFetches();
+    if (!PictureFile.isEmpty()) {
+        QFile::remove(PictureFile);
+    }
+    if (!ClosedByMenu && !closed_) {
+        closed_ = true;
+        host_.WindowClosed(*this);
+    }
+    event->accept();
+}
+
+void TCameraForm::StoreStateInto(CameraRecord& record) const {
+    record.SaveNum = SaveNum;
+    record.ASave = MAutoSave->isChecked() ? 1 : 0;
+    record.WinTop = WinTop();
+    record.WinLeft = WinLeft();
+    record.WinWidth = WinWidth();
+    record.WinHeight = WinHeight();
+    record.VThumbnail = MThumbnailSize->isChecked() ? 1 : 0;
+    record.VOriginal = MOriginalSize->isChecked() ? 1 : 0;
+    record.VResizable = MResizable->isChecked() ? 1 : 0;
+    record.VMenu = MMenu->isChecked() ? 1 : 0;
+    record.VBrightness = MBrightnessControl->isChecked() ? 1 : 0;
+    record.VStatusLines = MStatusLines->isChecked() ? 1 : 0;
+}
+
+void TCameraForm::ShrinkToTray1Click() { host_.ShrinkToTray(); }
+
+void TCameraForm::CaptionBtn1Click() { host_.RestoreTopAll(*this); }
+
+void TCameraForm::CaptionBtn2Click() { host_.MinimizeAll(); }
+
+void TCameraForm::MAboutClick() { host_.ShowAbout(this); }
+
+void TCameraForm::MContentsClick() { host_.ShowHelp(kHelpContents); }
+
+void TCameraForm::keyPressEvent(QKeyEvent* event) {
+    // The menu bar carries the F12 shortcut; while it is hidden the key still works.
+    if (event->key() == Qt::Key_F12 && event->modifiers() == Qt::NoModifier) {
+        ShrinkToTray1Click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TCameraForm::contextMenuEvent(QContextMenuEvent* event) {
+    PopupMenu1->popup(event->globalPos());
+    event->accept();
+}
+
+void TCameraForm::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) {
+        return;
+    }
+    // A window restored or maximized by the user while the group is minimized brings the
+    // whole group back.
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    if (change->oldState().testFlag(Qt::WindowMinimized) && !windowState().testFlag(Qt::WindowMinimized) &&
+        host_.AllMinimized()) {
+        host_.LeaveAllMinimized();
+    }
+}
+
+} // namespace vexa
