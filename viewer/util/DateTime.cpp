@@ -29,8 +29,9 @@ CivilTime DecodeDateTime(DateTime value) {
     double whole = std::trunc(value);
     double secs = std::round(std::fabs(value - whole) * kSecondsPerDay);
     if (secs >= kSecondsPerDay) {
+        // The time of day counts forward on both sides of the epoch, so a carry is a day later.
         secs -= kSecondsPerDay;
-        whole += value < 0 ? -1.0 : 1.0;
+        whole += 1.0;
     }
     const QDate date = Epoch().addDays(static_cast<qint64>(whole));
     const int s = static_cast<int>(secs);

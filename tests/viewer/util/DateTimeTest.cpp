@@ -45,3 +45,21 @@ TEST(DateTime, DayOfWeekCountsFromSunday) {
     ASSERT_TRUE(TryEncodeDateTime({1994, 11, 6, 8, 49, 37}, value)); // a Sunday
     EXPECT_EQ(DayOfWeek(value), 1);
 }
+
+TEST(DateTime, RoundingUpToMidnightCarriesToTheNextDayOnBothSidesOfTheEpoch) {
+    struct Row {
+        double value;
+        CivilTime expected;
+    };
+    const Row rows[] = {
+        {5.0 - 0.2 / 86400.0 + 1.0, {1900, 1, 5, 0, 0, 0}},          // 1900-01-04 23:59:59.8
+        {-1.0 - (86400.0 - 0.2) / 86400.0, {1899, 12, 30, 0, 0, 0}}, // 1899-12-29 23:59:59.8
+    };
+    for (const Row& row : rows) {
+        const CivilTime c = DecodeDateTime(row.value);
+        EXPECT_EQ(c.year, row.expected.year);
+        EXPECT_EQ(c.month, row.expected.month);
+        EXPECT_EQ(c.day, row.expected.day);
+        EXPECT_EQ(c.hour * 3600 + c.minute * 60 + c.second, 0);
+    }
+}

@@ -1,0 +1,270 @@
+#include "platform/Sockets.h"
+
+#include "platform/SocketDispatch.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <unordered_map>
+
+namespace platform {
+namespace {
+
+thread_local int tLastError = 0;
+
+// What one socket asked for, and where its connection stands.
+struct Registration {
+    std::uint64_t generation = 0;
+    QPointer<QObject> window;
+    int message = 0;
+    int events = 0;
+    std::unique_ptr<QSocketNotifier> reader;
+    std::unique_ptr<QSocketNotifier> writer;
+    bool connecting = false; // a connect is pending: writability means FD_CONNECT
+    bool connected = false;  // reads are watched only once connected
+    bool closed = false;     // FD_CLOSE was posted; nothing more to read
+};
+
+std::unordered_map<int, std::unique_ptr<Registration>>& Registry() {
+    static std::unordered_map<int, std::unique_ptr<Registration>> registry;
+    return registry;
+}
+
+std::uint64_t NextGeneration() {
+    static std::uint64_t next = 0;
+    return ++next;
+}
+
+Registration* Find(SocketHandle s) {
+    auto& registry = Registry();
+    const auto it = registry.find(s);
+    return it == registry.end() ? nullptr : it->second.get();
+}
+
+void Post(SocketHandle s, Registration& reg, int event, int error) {
+    if ((reg.events & event) == 0 || reg.window.isNull()) {
+        return;
+    }
+    const WindowMessage message{reg.message, static_cast<quintptr>(s), MakeSelectReply(event, error)};
+    QCoreApplication::postEvent(reg.window.data(), new detail::SocketMessageEvent(message, reg.generation));
+}
+
+void OnReadable(SocketHandle s) {
+    Registration* reg = Find(s);
+    if (reg == nullptr) {
+        return;
+    }
+    // Peek so that the end of the stream is reported only after every byte was taken.
+    char probe = 0;
+    const ssize_t n = ::recv(s, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+        return;
+    }
+    reg->reader->setEnabled(false);
+    if (n > 0) {
+        Post(s, *reg, FD_READ, 0);
+        return;
+    }
+    reg->closed = true;
+    Post(s, *reg, FD_CLOSE, n == 0 ? 0 : WinsockErrorFromErrno(errno));
+}
+
+void OnWritable(SocketHandle s) {
+    Registration* reg = Find(s);
+    if (reg == nullptr) {
+        return;
+    }
+    reg->writer->setEnabled(false);
+    if (!reg->connecting) {
+        Post(s, *reg, FD_WRITE, 0);
+        return;
+    }
+    reg->connecting = false;
+    int error = 0;
+    socklen_t length = sizeof(error);
+    if (::getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &length) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        Post(s, *reg, FD_CONNECT, WinsockErrorFromErrno(error));
+        return;
+    }
+    reg->connected = true;
+    reg->reader->setEnabled(true);
+    Post(s, *reg, FD_CONNECT, 0);
+    Post(s, *reg, FD_WRITE, 0);
+}
+
+void Unregister(SocketHandle s) {
+    Registry().erase(s);
+}
+
+} // namespace
+
+namespace detail {
+
+bool IsStaleSocketEvent(const MessageEvent& event) {
+    const auto* socketEvent = dynamic_cast<const SocketMessageEvent*>(&event);
+    if (socketEvent == nullptr) {
+        return false;
+    }
+    const Registration* reg = Find(static_cast<SocketHandle>(event.message().wParam));
+    return reg == nullptr || reg->generation != socketEvent->generation();
+}
+
+} // namespace detail
+
+int WinsockErrorFromErrno(int error) {
+    switch (error) {
+    case EAGAIN:
+    case EINPROGRESS:
+        return WSAEWOULDBLOCK;
+    case ENETDOWN:
+        return WSAENETDOWN;
+    case ENETUNREACH:
+        return WSAENETUNREACH;
+    case ECONNRESET:
+    case EPIPE:
+        return WSAECONNRESET;
+    case ETIMEDOUT:
+        return WSAETIMEDOUT;
+    case ECONNREFUSED:
+        return WSAECONNREFUSED;
+    case EHOSTUNREACH:
+        return WSAEHOSTUNREACH;
+    default:
+        return 10000 + (error & 0x3FF);
+    }
+}
+
+SocketHandle CreateTcpSocket() {
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
+    if (s < 0) {
+        tLastError = WinsockErrorFromErrno(errno);
+        return kInvalidSocket;
+    }
+    return s;
+}
+
+bool AsyncSelect(SocketHandle s, QObject* window, int message, int events) {
+    if (s < 0) {
+        return false;
+    }
+    if (events == 0) {
+        Unregister(s);
+        return true;
+    }
+    if (window == nullptr) {
+        return false;
+    }
+    auto reg = std::make_unique<Registration>();
+    reg->generation = NextGeneration();
+    reg->window = window;
+    reg->message = message;
+    reg->events = events;
+    reg->reader = std::make_unique<QSocketNotifier>(s, QSocketNotifier::Read);
+    reg->writer = std::make_unique<QSocketNotifier>(s, QSocketNotifier::Write);
+    reg->reader->setEnabled(false);
+    reg->writer->setEnabled(false);
+    QObject::connect(reg->reader.get(), &QSocketNotifier::activated, reg->reader.get(), [s] { OnReadable(s); });
+    QObject::connect(reg->writer.get(), &QSocketNotifier::activated, reg->writer.get(), [s] { OnWritable(s); });
+    // A socket selected while already connected is watched for reading at once.
+    sockaddr_in peer{};
+    socklen_t length = sizeof(peer);
+    if (::getpeername(s, reinterpret_cast<sockaddr*>(&peer), &length) == 0) {
+        reg->connected = true;
+        reg->reader->setEnabled(true);
+    }
+    Registry()[s] = std::move(reg);
+    return true;
+}
+
+int ConnectSocket(SocketHandle s, const SockAddrIn& address) {
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = address.port;
+    target.sin_addr.s_addr = address.addr;
+    const int rc = ::connect(s, reinterpret_cast<const sockaddr*>(&target), sizeof(target));
+    const int error = rc == 0 ? 0 : errno;
+    if (rc != 0 && error != EINPROGRESS) {
+        tLastError = WinsockErrorFromErrno(error);
+        return tLastError;
+    }
+    // Done or pending alike: the connect is reported when the socket becomes writable.
+    if (Registration* reg = Find(s)) {
+        reg->connecting = true;
+        reg->writer->setEnabled(true);
+    }
+    if (rc == 0) {
+        return 0;
+    }
+    tLastError = WSAEWOULDBLOCK;
+    return WSAEWOULDBLOCK;
+}
+
+int SendSocket(SocketHandle s, const char* data, int length) {
+    if (length <= 0) {
+        return 0;
+    }
+    const ssize_t n = ::send(s, data, static_cast<size_t>(length), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n >= 0) {
+        return static_cast<int>(n);
+    }
+    tLastError = WinsockErrorFromErrno(errno);
+    if (tLastError == WSAEWOULDBLOCK) {
+        if (Registration* reg = Find(s); reg != nullptr && reg->connected) {
+            reg->writer->setEnabled(true);
+        }
+    }
+    return -1;
+}
+
+int RecvSocket(SocketHandle s, char* data, int length) {
+    const ssize_t n = ::recv(s, data, static_cast<size_t>(length > 0 ? length : 0), MSG_DONTWAIT);
+    const int error = n < 0 ? errno : 0;
+    // Reading re-arms the read notification, as long as the stream has not ended.
+    if (Registration* reg = Find(s); reg != nullptr && reg->connected && !reg->closed) {
+        reg->reader->setEnabled(true);
+    }
+    if (n < 0) {
+        tLastError = WinsockErrorFromErrno(error);
+        return -1;
+    }
+    return static_cast<int>(n);
+}
+
+int LastSocketError() {
+    return tLastError;
+}
+
+void ShutdownSocket(SocketHandle s) {
+    ::shutdown(s, SHUT_RDWR);
+}
+
+void CloseSocket(SocketHandle s) {
+    if (s < 0) {
+        return;
+    }
+    Unregister(s);
+    ::close(s);
+}
+
+std::uint32_t InetAddr(const char* text) {
+    in_addr out{};
+    if (text == nullptr || ::inet_pton(AF_INET, text, &out) != 1) {
+        return kInaddrNone;
+    }
+    return out.s_addr;
+}
+
+std::uint16_t HostToNetShort(std::uint16_t value) {
+    return htons(value);
+}
+
+} // namespace platform

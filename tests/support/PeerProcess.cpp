@@ -1,0 +1,113 @@
+#include "tests/support/PeerProcess.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace vexa::test {
+namespace {
+
+sockaddr_in Loopback(quint16 port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return a;
+}
+
+} // namespace
+
+quint16 FreeLoopbackPort() {
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0) {
+        return 0;
+    }
+    sockaddr_in a = Loopback(0);
+    socklen_t length = sizeof(a);
+    quint16 port = 0;
+    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0 &&
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &length) == 0) {
+        port = ntohs(a.sin_port);
+    }
+    ::close(s);
+    return port;
+}
+
+bool WaitForListener(quint16 port, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const sockaddr_in a = Loopback(port);
+        const bool up = ::connect(s, reinterpret_cast<const sockaddr*>(&a), sizeof(a)) == 0;
+        ::close(s);
+        if (up) {
+            return true;
+        }
+        QThread::msleep(10);
+    }
+    return false;
+}
+
+bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    QTimer wake; // WaitForMoreEvents needs something to end the wait when nothing happens
+    wake.start(10);
+    while (!done() && clock.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return done();
+}
+
+PeerProcess::~PeerProcess() {
+    stop();
+}
+
+void PeerProcess::stop() {
+    if (process_.state() != QProcess::NotRunning) {
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+}
+
+bool PeerProcess::launch(const QString& program, const std::function<QStringList(quint16)>& configure) {
+    const QString path = QStandardPaths::findExecutable(program, {"/usr/sbin", "/usr/bin", "/sbin", "/bin"});
+    if (path.isEmpty()) {
+        error_ = program + " is not installed (scripts/deps installs it)";
+        return false;
+    }
+    // The port may be taken between the probe and the start; try a few.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        port_ = FreeLoopbackPort();
+        const QStringList args = configure(port_);
+        process_.setProcessChannelMode(QProcess::MergedChannels);
+        process_.start(path, args);
+        if (!process_.waitForStarted(5000)) {
+            error_ = program + " did not start";
+            return false;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 5000 && process_.state() == QProcess::Running) {
+            if (WaitForListener(port_, 50)) {
+                return true;
+            }
+        }
+        error_ = program + ": " + QString::fromLocal8Bit(process_.readAll());
+        stop();
+    }
+    return false;
+}
+
+} // namespace vexa::test

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace vexa::test {
+
+// An ephemeral TCP port on 127.0.0.1 that was free a moment ago.
+quint16 FreeLoopbackPort();
+
+// True once something accepts connections on 127.0.0.1:port, within `timeoutMs`.
+bool WaitForListener(quint16 port, int timeoutMs);
+
+// Runs the event loop until `done` holds or `timeoutMs` passed; returns `done()`.
+bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs);
+
+// A real server program started for one test: picks a free port, writes its configuration,
+// starts it and waits until it listens; stops it on destruction.
+class PeerProcess {
+public:
+    PeerProcess() = default;
+    ~PeerProcess();
+    PeerProcess(const PeerProcess&) = delete;
+    PeerProcess& operator=(const PeerProcess&) = delete;
+
+    quint16 port() const { return port_; }
+    bool running() const { return process_.state() == QProcess::Running; }
+    // What went wrong when start failed.
+    const QString& error() const { return error_; }
+    void stop();
+
+protected:
+    // `configure(port)` writes the configuration and returns the program's arguments.
+    bool launch(const QString& program, const std::function<QStringList(quint16)>& configure);
+
+private:
+    QProcess process_;
+    quint16 port_ = 0;
+    QString error_;
+};
+
+} // namespace vexa::test

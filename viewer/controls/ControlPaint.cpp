@@ -1,0 +1,65 @@
+#include "viewer/controls/ControlPaint.h"
+
+#include <QPainter>
+#include <QPalette>
+#include <QWidget>
+
+namespace vexa {
+
+BevelColors BevelColorsOf(const QWidget& widget) {
+    const QPalette& pal = widget.palette();
+    BevelColors c;
+    c.face = pal.color(QPalette::Active, QPalette::Button);
+    c.shadow = pal.color(QPalette::Active, QPalette::Dark);
+    c.highlight = pal.color(QPalette::Active, QPalette::Light);
+    c.light3d = pal.color(QPalette::Active, QPalette::Midlight);
+    c.black = QColor(Qt::black);
+    c.text = pal.color(QPalette::Active, QPalette::ButtonText);
+    return c;
+}
+
+void HLine(QPainter& p, int x0, int x1, int y, const QColor& color) {
+    if (x1 < x0) {
+        std::swap(x0, x1);
+    }
+    p.fillRect(x0, y, x1 - x0 + 1, 1, color);
+}
+
+void VLine(QPainter& p, int x, int y0, int y1, const QColor& color) {
+    if (y1 < y0) {
+        std::swap(y0, y1);
+    }
+    p.fillRect(x, y0, 1, y1 - y0 + 1, color);
+}
+
+void OutlineRect(QPainter& p, int x0, int y0, int x1, int y1, const QColor& color) {
+    HLine(p, x0, x1, y0, color);
+    HLine(p, x0, x1, y1, color);
+    VLine(p, x0, y0, y1, color);
+    VLine(p, x1, y0, y1, color);
+}
+
+void FocusRect(QPainter& p, int x0, int y0, int x1, int y1, const QColor& color) {
+    if (x1 < x0 || y1 < y0) {
+        return;
+    }
+    // One phase around the whole outline, so the corners line up like the system's dotted box.
+    for (int x = x0; x <= x1; ++x) {
+        if ((x - x0) % 2 == 0) {
+            p.fillRect(x, y0, 1, 1, color);
+        }
+        if ((x - x0 + y1 - y0) % 2 == 0) {
+            p.fillRect(x, y1, 1, 1, color);
+        }
+    }
+    for (int y = y0 + 1; y < y1; ++y) {
+        if ((y - y0) % 2 == 0) {
+            p.fillRect(x0, y, 1, 1, color);
+        }
+        if ((y - y0 + x1 - x0) % 2 == 0) {
+            p.fillRect(x1, y, 1, 1, color);
+        }
+    }
+}
+
+} // namespace vexa

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QColor>
+
+class QPainter;
+class QWidget;
+
+namespace vexa {
+
+// The desktop palette's 3D colours, as every control of ours paints its bevels with them.
+struct BevelColors {
+    QColor face;      // button face
+    QColor shadow;    // button shadow
+    QColor highlight; // button highlight
+    QColor light3d;   // 3D light, between face and highlight
+    QColor black;     // dark outline
+    QColor text;      // button text
+};
+
+BevelColors BevelColorsOf(const QWidget& widget);
+
+// One-pixel lines in whole pixels, both ends included, without anti-aliasing.
+void HLine(QPainter& p, int x0, int x1, int y, const QColor& color);
+void VLine(QPainter& p, int x, int y0, int y1, const QColor& color);
+
+// Outline of the pixels from (x0, y0) to (x1, y1), both corners included.
+void OutlineRect(QPainter& p, int x0, int y0, int x1, int y1, const QColor& color);
+
+// A dotted focus rectangle over the pixels from (x0, y0) to (x1, y1), every other pixel set.
+void FocusRect(QPainter& p, int x0, int y0, int x1, int y1, const QColor& color);
+
+} // namespace vexa

@@ -1,0 +1,67 @@
+#include "viewer/imaging/FileTime.h"
+#include "viewer/util/DateTime.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <array>
+#include <cmath>
+
+namespace vexa {
+
+bool CopyFileKeepTime(const QString& source, const QString& destination, CopyMode mode) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    QFile out(destination);
+    QIODevice::OpenMode openMode = QIODevice::WriteOnly | QIODevice::Truncate;
+    if (mode == CopyMode::NewOnly) {
+        openMode |= QIODevice::NewOnly;
+    }
+    if (!out.open(openMode)) {
+        return false;
+    }
+    std::array<char, 8192> block;
+    bool complete = true;
+    for (;;) {
+        const qint64 got = in.read(block.data(), static_cast<qint64>(block.size()));
+        if (got == 0) {
+            break;
+        }
+        if (got < 0 || out.write(block.data(), got) != got) {
+            complete = false;
+            break;
+        }
+    }
+    // Buffered bytes would otherwise land after the time is set and move it again.
+    complete = out.flush() && complete;
+    if (!complete) {
+        // A partial copy would pass for a saved picture.
+        out.remove();
+        return false;
+    }
+    out.setFileTime(in.fileTime(QFileDevice::FileModificationTime), QFileDevice::FileModificationTime);
+    return true;
+}
+
+bool StampFileTime(const QString& fileName, platform::DateTime t) {
+    if (!(t > 0)) {
+        return false;
+    }
+    // The clock's second (not the nearest), then down to the even second as a DOS time holds it.
+    const double ms = std::nearbyint(t * kSecondsPerDay * 1000.0);
+    double seconds = std::floor(ms / 1000.0);
+    seconds -= std::fmod(seconds, 2.0);
+    const CivilTime c = DecodeDateTime(seconds / kSecondsPerDay);
+    if (c.year < 1980 || c.year > 2107) {
+        return false;
+    }
+    const QDateTime local(QDate(c.year, c.month, c.day), QTime(c.hour, c.minute, c.second), Qt::LocalTime);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
+        return false;
+    }
+    return file.setFileTime(local, QFileDevice::FileModificationTime);
+}
+
+} // namespace vexa

@@ -1,0 +1,195 @@
+#include "viewer/imaging/JpegCodec.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <csetjmp>
+#include <cstdio>
+#include <jerror.h>
+#include <jpeglib.h>
+#include <new>
+
+namespace vexa {
+namespace {
+
+// libjpeg reports through this: an error jumps back to the caller's setjmp instead of exiting;
+// a warning that the data ended early is remembered, since the rest of such a picture would be
+// made up by the decoder.
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    bool truncated = false;
+    char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void OnError(j_common_ptr info) {
+    auto* err = reinterpret_cast<ErrorManager*>(info->err);
+    (*info->err->format_message)(info, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+void OnMessage(j_common_ptr info, int level) {
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) {
+        reinterpret_cast<ErrorManager*>(info->err)->truncated = true;
+    }
+}
+
+void InstallErrorManager(ErrorManager& err, jpeg_common_struct& info) {
+    info.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = &OnError;
+    err.pub.emit_message = &OnMessage;
+    err.message[0] = '\0';
+}
+
+// Owns a decompressor from jpeg_create_decompress on; only plain data crosses the setjmp.
+struct Decompressor {
+    jpeg_decompress_struct info{};
+    bool created = false;
+    ~Decompressor() {
+        if (created) {
+            jpeg_destroy_decompress(&info);
+        }
+    }
+};
+
+struct Compressor {
+    jpeg_compress_struct info{};
+    bool created = false;
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    ~Compressor() {
+        if (created) {
+            jpeg_destroy_compress(&info);
+        }
+        std::free(buffer);
+    }
+};
+
+DecodeResult Failure(const QString& reason) {
+    DecodeResult result;
+    result.error = reason;
+    return result;
+}
+
+// Everything that libjpeg may leave through longjmp lives in the caller's objects, so no
+// destructor is skipped.
+bool RunDecode(Decompressor& d, ErrorManager& err, const QByteArray& data, RgbPicture& picture, QString& reason) {
+    if (setjmp(err.jump) != 0) {
+        reason = QString::fromLatin1(err.message);
+        return false;
+    }
+    jpeg_create_decompress(&d.info);
+    d.created = true;
+    jpeg_mem_src(&d.info, reinterpret_cast<const unsigned char*>(data.constData()),
+                 static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&d.info, TRUE);
+    d.info.scale_num = 1;
+    d.info.scale_denom = 1;
+    d.info.out_color_space = JCS_RGB;
+    d.info.dct_method = JDCT_ISLOW;
+    d.info.do_fancy_upsampling = TRUE;
+    d.info.buffered_image = FALSE;
+    jpeg_start_decompress(&d.info);
+    const long long pixels = static_cast<long long>(d.info.output_width) * d.info.output_height;
+    if (d.info.output_components != 3 || pixels <= 0 || pixels > kMaxDecodePixels) {
+        reason =
+            pixels > kMaxDecodePixels ? QStringLiteral("picture too large") : QStringLiteral("unsupported picture");
+        return false;
+    }
+    try {
+        picture = RgbPicture(static_cast<int>(d.info.output_width), static_cast<int>(d.info.output_height));
+    } catch (const std::bad_alloc&) {
+        reason = QStringLiteral("out of memory");
+        return false;
+    }
+    while (d.info.output_scanline < d.info.output_height) {
+        JSAMPROW row = picture.row(static_cast<int>(d.info.output_scanline));
+        jpeg_read_scanlines(&d.info, &row, 1);
+        if (err.truncated) {
+            reason = QStringLiteral("picture data cut short");
+            return false;
+        }
+    }
+    jpeg_finish_decompress(&d.info);
+    if (err.truncated) {
+        reason = QStringLiteral("picture data cut short");
+        return false;
+    }
+    return true;
+}
+
+bool RunEncode(Compressor& c, ErrorManager& err, const RgbPicture& picture, int quality) {
+    if (setjmp(err.jump) != 0) {
+        return false;
+    }
+    jpeg_create_compress(&c.info);
+    c.created = true;
+    jpeg_mem_dest(&c.info, &c.buffer, &c.size);
+    c.info.image_width = static_cast<JDIMENSION>(picture.width);
+    c.info.image_height = static_cast<JDIMENSION>(picture.height);
+    c.info.input_components = 3;
+    c.info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c.info);
+    jpeg_set_quality(&c.info, quality, TRUE);
+    jpeg_start_compress(&c.info, TRUE);
+    while (c.info.next_scanline < c.info.image_height) {
+        JSAMPROW row = const_cast<std::uint8_t*>(picture.row(static_cast<int>(c.info.next_scanline)));
+        jpeg_write_scanlines(&c.info, &row, 1);
+    }
+    jpeg_finish_compress(&c.info);
+    return true;
+}
+
+} // namespace
+
+DecodeResult DecodeJpeg(const QByteArray& data) {
+    if (data.isEmpty()) {
+        return Failure(QStringLiteral("empty file"));
+    }
+    ErrorManager err;
+    Decompressor d;
+    InstallErrorManager(err, *reinterpret_cast<jpeg_common_struct*>(&d.info));
+    DecodeResult result;
+    if (!RunDecode(d, err, data, result.picture, result.error)) {
+        result.picture = RgbPicture();
+        if (result.error.isEmpty()) {
+            result.error = QStringLiteral("not a picture");
+        }
+    }
+    return result;
+}
+
+DecodeResult DecodeJpegFile(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return Failure(file.errorString());
+    }
+    return DecodeJpeg(file.readAll());
+}
+
+QByteArray EncodeJpeg(const RgbPicture& picture, int quality) {
+    if (picture.empty()) {
+        return {};
+    }
+    ErrorManager err;
+    Compressor c;
+    InstallErrorManager(err, *reinterpret_cast<jpeg_common_struct*>(&c.info));
+    if (!RunEncode(c, err, picture, quality)) {
+        return {};
+    }
+    return QByteArray(reinterpret_cast<const char*>(c.buffer), static_cast<qsizetype>(c.size));
+}
+
+QString SaveJpegFile(const RgbPicture& picture, const QString& fileName, int quality) {
+    const QByteArray bytes = EncodeJpeg(picture, quality);
+    if (bytes.isEmpty()) {
+        return QStringLiteral("There is no picture to save.");
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        return file.errorString();
+    }
+    return {};
+}
+
+} // namespace vexa

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "viewer/imaging/RgbPicture.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace vexa {
+
+// The outcome of a decode: a picture, or an empty picture and a one-line reason.
+struct DecodeResult {
+    RgbPicture picture;
+    QString error; // empty on success
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Decodes a JPEG at full size into 24-bit colour with the accurate integer DCT and smooth
+// upsampling; grayscale pictures come out as colour. Every decoder error, a picture cut short
+// and a picture larger than kMaxDecodePixels end as a failure, never as a crash or an exit.
+DecodeResult DecodeJpeg(const QByteArray& data);
+DecodeResult DecodeJpegFile(const QString& fileName);
+
+// Refuses headers that would need more memory than any camera picture does.
+constexpr long long kMaxDecodePixels = 1LL << 27;
+
+// The quality Save As writes.
+constexpr int kSaveQuality = 80;
+
+// Encodes a picture as a colour JPEG. Returns an empty array for an empty picture.
+QByteArray EncodeJpeg(const RgbPicture& picture, int quality = kSaveQuality);
+
+// Encodes and writes the picture; the file is replaced only once it is completely written.
+// Returns an empty text on success, otherwise the reason.
+QString SaveJpegFile(const RgbPicture& picture, const QString& fileName, int quality = kSaveQuality);
+
+} // namespace vexa

@@ -1,0 +1,223 @@
+// Compiled with -mavx2 (and only that: no FMA, so every product is rounded before it is added).
+// Lanes hold independent sums; each sum adds the same terms in the same order as the plain
+// passes, so the bytes are identical.
+#include "viewer/imaging/ScaleKernels.h"
+
+#if defined(__AVX2__)
+
+#include <immintrin.h>
+
+#include <cstring>
+
+namespace vexa::scale {
+namespace {
+
+constexpr int kLanes = 8;
+
+// dst[b * 8 + l] = rows[l][offset + b] for b in 0..15.
+inline void Transpose8x16(const std::uint8_t* const* rows, int offset, std::uint8_t* dst) {
+    __m128i a[8];
+    for (int l = 0; l < 8; ++l) {
+        a[l] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[l] + offset));
+    }
+    const __m128i t0 = _mm_unpacklo_epi8(a[0], a[1]);
+    const __m128i t1 = _mm_unpackhi_epi8(a[0], a[1]);
+    const __m128i t2 = _mm_unpacklo_epi8(a[2], a[3]);
+    const __m128i t3 = _mm_unpackhi_epi8(a[2], a[3]);
+    const __m128i t4 = _mm_unpacklo_epi8(a[4], a[5]);
+    const __m128i t5 = _mm_unpackhi_epi8(a[4], a[5]);
+    const __m128i t6 = _mm_unpacklo_epi8(a[6], a[7]);
+    const __m128i t7 = _mm_unpackhi_epi8(a[6], a[7]);
+    const __m128i u0 = _mm_unpacklo_epi16(t0, t2);
+    const __m128i u1 = _mm_unpackhi_epi16(t0, t2);
+    const __m128i u2 = _mm_unpacklo_epi16(t1, t3);
+    const __m128i u3 = _mm_unpackhi_epi16(t1, t3);
+    const __m128i u4 = _mm_unpacklo_epi16(t4, t6);
+    const __m128i u5 = _mm_unpackhi_epi16(t4, t6);
+    const __m128i u6 = _mm_unpacklo_epi16(t5, t7);
+    const __m128i u7 = _mm_unpackhi_epi16(t5, t7);
+    __m128i* out = reinterpret_cast<__m128i*>(dst);
+    _mm_storeu_si128(out + 0, _mm_unpacklo_epi32(u0, u4));
+    _mm_storeu_si128(out + 1, _mm_unpackhi_epi32(u0, u4));
+    _mm_storeu_si128(out + 2, _mm_unpacklo_epi32(u1, u5));
+    _mm_storeu_si128(out + 3, _mm_unpackhi_epi32(u1, u5));
+    _mm_storeu_si128(out + 4, _mm_unpacklo_epi32(u2, u6));
+    _mm_storeu_si128(out + 5, _mm_unpackhi_epi32(u2, u6));
+    _mm_storeu_si128(out + 6, _mm_unpacklo_epi32(u3, u7));
+    _mm_storeu_si128(out + 7, _mm_unpackhi_epi32(u3, u7));
+}
+
+// rows[l][offset + b] = src[b * 8 + l] for b in 0..15.
+inline void Transpose16x8(const std::uint8_t* src, std::uint8_t* const* rows, int offset) {
+    const __m128i pair = _mm_setr_epi8(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15);
+    __m128i w[8];
+    for (int m = 0; m < 8; ++m) {
+        w[m] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16 * m)), pair);
+    }
+    const __m128i p0 = _mm_unpacklo_epi16(w[0], w[1]);
+    const __m128i p1 = _mm_unpackhi_epi16(w[0], w[1]);
+    const __m128i p2 = _mm_unpacklo_epi16(w[2], w[3]);
+    const __m128i p3 = _mm_unpackhi_epi16(w[2], w[3]);
+    const __m128i p4 = _mm_unpacklo_epi16(w[4], w[5]);
+    const __m128i p5 = _mm_unpackhi_epi16(w[4], w[5]);
+    const __m128i p6 = _mm_unpacklo_epi16(w[6], w[7]);
+    const __m128i p7 = _mm_unpackhi_epi16(w[6], w[7]);
+    const __m128i q0 = _mm_unpacklo_epi32(p0, p2);
+    const __m128i q1 = _mm_unpackhi_epi32(p0, p2);
+    const __m128i q2 = _mm_unpacklo_epi32(p1, p3);
+    const __m128i q3 = _mm_unpackhi_epi32(p1, p3);
+    const __m128i q4 = _mm_unpacklo_epi32(p4, p6);
+    const __m128i q5 = _mm_unpackhi_epi32(p4, p6);
+    const __m128i q6 = _mm_unpacklo_epi32(p5, p7);
+    const __m128i q7 = _mm_unpackhi_epi32(p5, p7);
+    const __m128i r[8] = {
+        _mm_unpacklo_epi64(q0, q4), _mm_unpackhi_epi64(q0, q4), _mm_unpacklo_epi64(q1, q5), _mm_unpackhi_epi64(q1, q5),
+        _mm_unpacklo_epi64(q2, q6), _mm_unpackhi_epi64(q2, q6), _mm_unpacklo_epi64(q3, q7), _mm_unpackhi_epi64(q3, q7),
+    };
+    for (int l = 0; l < 8; ++l) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(rows[l] + offset), r[l]);
+    }
+}
+
+inline __m256 LoadBytes8(const std::uint8_t* p) {
+    return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+}
+
+// Clamp to 0..255, then round to nearest even (the processor's default rounding).
+inline __m256i ToInts(__m256 sum) {
+    return _mm256_cvtps_epi32(_mm256_min_ps(_mm256_max_ps(sum, _mm256_setzero_ps()), _mm256_set1_ps(255.0f)));
+}
+
+// Four vectors of eight byte values each, in order, as 32 bytes.
+inline __m256i PackBytes(__m256i a, __m256i b, __m256i c, __m256i d) {
+    const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(a, b), _mm256_packs_epi32(c, d));
+    return _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+}
+
+void HorizontalRowPlain(const std::uint8_t* in, std::uint8_t* out, const Contributions& columns) {
+    for (int i = 0; i < columns.count; ++i) {
+        float r = 0.0f;
+        float g = 0.0f;
+        float b = 0.0f;
+        for (int k = columns.first[i]; k < columns.first[i + 1]; ++k) {
+            const std::uint8_t* p = in + 3 * columns.index[k];
+            const float w = columns.weight[k];
+            r += w * static_cast<float>(p[0]);
+            g += w * static_cast<float>(p[1]);
+            b += w * static_cast<float>(p[2]);
+        }
+        out[3 * i] = ToByte(r);
+        out[3 * i + 1] = ToByte(g);
+        out[3 * i + 2] = ToByte(b);
+    }
+}
+
+} // namespace
+
+// Eight source rows at a time are transposed so that the eight values of one byte position lie
+// side by side; every destination column then shares one index and weight across the lanes.
+void HorizontalPassAvx2(const RgbPicture& source, RgbPicture& work, const Contributions& columns) {
+    const int inBytes = 3 * source.width;
+    const int outBytes = 3 * work.width;
+    // Room for the last 32-byte store of a column's 24 bytes.
+    std::vector<std::uint8_t> across(static_cast<std::size_t>(inBytes) * kLanes);
+    std::vector<std::uint8_t> sums(static_cast<std::size_t>(outBytes) * kLanes + 8);
+    int y = 0;
+    for (; y + kLanes <= source.height; y += kLanes) {
+        const std::uint8_t* in[kLanes];
+        std::uint8_t* out[kLanes];
+        for (int l = 0; l < kLanes; ++l) {
+            in[l] = source.row(y + l);
+            out[l] = work.row(y + l);
+        }
+        int b = 0;
+        for (; b + 16 <= inBytes; b += 16) {
+            Transpose8x16(in, b, across.data() + b * kLanes);
+        }
+        for (; b < inBytes; ++b) {
+            for (int l = 0; l < kLanes; ++l) {
+                across[b * kLanes + l] = in[l][b];
+            }
+        }
+        for (int i = 0; i < columns.count; ++i) {
+            __m256 r = _mm256_setzero_ps();
+            __m256 g = _mm256_setzero_ps();
+            __m256 bl = _mm256_setzero_ps();
+            for (int k = columns.first[i]; k < columns.first[i + 1]; ++k) {
+                const std::uint8_t* p = across.data() + 24 * columns.index[k];
+                const __m256 w = _mm256_set1_ps(columns.weight[k]);
+                r = _mm256_add_ps(r, _mm256_mul_ps(w, LoadBytes8(p)));
+                g = _mm256_add_ps(g, _mm256_mul_ps(w, LoadBytes8(p + 8)));
+                bl = _mm256_add_ps(bl, _mm256_mul_ps(w, LoadBytes8(p + 16)));
+            }
+            const __m256i bi = ToInts(bl);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums.data() + 24 * i),
+                                PackBytes(ToInts(r), ToInts(g), bi, bi));
+        }
+        b = 0;
+        for (; b + 16 <= outBytes; b += 16) {
+            Transpose16x8(sums.data() + b * kLanes, out, b);
+        }
+        for (; b < outBytes; ++b) {
+            for (int l = 0; l < kLanes; ++l) {
+                out[l][b] = sums[b * kLanes + l];
+            }
+        }
+    }
+    for (; y < source.height; ++y) {
+        HorizontalRowPlain(source.row(y), work.row(y), columns);
+    }
+}
+
+// One destination row at a time, 32 bytes across; all lanes share the row's list.
+void VerticalPassAvx2(const RgbPicture& work, RgbPicture& destination, const Contributions& rows) {
+    const int bytes = 3 * work.width;
+    for (int i = 0; i < rows.count; ++i) {
+        std::uint8_t* out = destination.row(i);
+        const int first = rows.first[i];
+        const int last = rows.first[i + 1];
+        int x = 0;
+        for (; x + 32 <= bytes; x += 32) {
+            __m256 a0 = _mm256_setzero_ps();
+            __m256 a1 = _mm256_setzero_ps();
+            __m256 a2 = _mm256_setzero_ps();
+            __m256 a3 = _mm256_setzero_ps();
+            for (int k = first; k < last; ++k) {
+                const std::uint8_t* p = work.row(rows.index[k]) + x;
+                const __m256 w = _mm256_set1_ps(rows.weight[k]);
+                a0 = _mm256_add_ps(a0, _mm256_mul_ps(w, LoadBytes8(p)));
+                a1 = _mm256_add_ps(a1, _mm256_mul_ps(w, LoadBytes8(p + 8)));
+                a2 = _mm256_add_ps(a2, _mm256_mul_ps(w, LoadBytes8(p + 16)));
+                a3 = _mm256_add_ps(a3, _mm256_mul_ps(w, LoadBytes8(p + 24)));
+            }
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                                PackBytes(ToInts(a0), ToInts(a1), ToInts(a2), ToInts(a3)));
+        }
+        for (; x < bytes; ++x) {
+            float sum = 0.0f;
+            for (int k = first; k < last; ++k) {
+                sum += rows.weight[k] * static_cast<float>(work.row(rows.index[k])[x]);
+            }
+            out[x] = ToByte(sum);
+        }
+    }
+}
+
+} // namespace vexa::scale
+
+#else
+
+namespace vexa::scale {
+
+// Without AVX2 code generation the plain passes stand in; CpuHasAvx2 decides nothing then.
+void HorizontalPassAvx2(const RgbPicture& source, RgbPicture& work, const Contributions& columns) {
+    HorizontalPassPlain(source, work, columns);
+}
+
+void VerticalPassAvx2(const RgbPicture& work, RgbPicture& destination, const Contributions& rows) {
+    VerticalPassPlain(work, destination, rows);
+}
+
+} // namespace vexa::scale
+
+#endif

@@ -1,0 +1,49 @@
+#pragma once
+
+// Internal to the rescaler: contribution tables and the passes that walk them.
+
+#include "viewer/imaging/PictureFilters.h"
+#include "viewer/imaging/RgbPicture.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace vexa::scale {
+
+// For every destination column (or row) the source indices and weights that feed it, in the
+// order they are summed. Entries of list i are first[i] .. first[i + 1] - 1.
+struct Contributions {
+    int count = 0;
+    std::vector<int> first;
+    std::vector<int> index;
+    std::vector<float> weight;
+
+    int size(int i) const { return first[i + 1] - first[i]; }
+    int maxSize() const;
+};
+
+Contributions BuildContributions(int sourceSize, int destinationSize, FilterFunction filter, float support);
+
+// The sum of one list, clamped to 0..255 and rounded to nearest, ties to even.
+inline std::uint8_t ToByte(float sum) {
+    if (sum > 255.0f) {
+        return 255;
+    }
+    if (sum < 0.0f) {
+        return 0;
+    }
+    return static_cast<std::uint8_t>(std::lrintf(sum));
+}
+
+// work (dw × sh) from source, then destination (dw × dh) from work.
+void HorizontalPassPlain(const RgbPicture& source, RgbPicture& work, const Contributions& columns);
+void VerticalPassPlain(const RgbPicture& work, RgbPicture& destination, const Contributions& rows);
+
+// Same results through 8-lane single-precision vectors; only call when the processor has AVX2.
+void HorizontalPassAvx2(const RgbPicture& source, RgbPicture& work, const Contributions& columns);
+void VerticalPassAvx2(const RgbPicture& work, RgbPicture& destination, const Contributions& rows);
+
+bool CpuHasAvx2();
+
+} // namespace vexa::scale

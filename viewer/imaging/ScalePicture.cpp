@@ -1,0 +1,160 @@
+#include "viewer/imaging/ScalePicture.h"
+#include "viewer/imaging/ScaleKernels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace vexa {
+namespace scale {
+namespace {
+
+// Reflects an index back into 0..size-1: -j below the start, 2 × size - 1 - j past the end,
+// again as often as a very small picture needs.
+int Mirror(int j, int size) {
+    for (;;) {
+        if (j < 0) {
+            j = -j;
+        } else if (j >= size) {
+            j = 2 * size - 1 - j;
+        } else {
+            return j;
+        }
+    }
+}
+
+} // namespace
+
+int Contributions::maxSize() const {
+    int best = 0;
+    for (int i = 0; i < count; ++i) {
+        best = std::max(best, size(i));
+    }
+    return best;
+}
+
+Contributions BuildContributions(int sourceSize, int destinationSize, FilterFunction filter, float support) {
+    Contributions c;
+    c.count = destinationSize;
+    c.first.reserve(static_cast<std::size_t>(destinationSize) + 1);
+    c.first.push_back(0);
+    const float scale = static_cast<float>(destinationSize) / static_cast<float>(sourceSize);
+    const bool magnify = scale >= 1.0f;
+    const float width = magnify ? support : support / scale;
+    const float fscale = magnify ? 1.0f : 1.0f / scale;
+    for (int i = 0; i < destinationSize; ++i) {
+        const float center = static_cast<float>(i) / scale;
+        const int left = static_cast<int>(std::floor(center - width));
+        const int right = static_cast<int>(std::ceil(center + width));
+        for (int j = left; j <= right; ++j) {
+            const float distance = center - static_cast<float>(j);
+            const float weight = magnify ? filter(distance) : filter(distance / fscale) / fscale;
+            if (weight == 0.0f) {
+                continue;
+            }
+            c.index.push_back(Mirror(j, sourceSize));
+            c.weight.push_back(weight);
+        }
+        c.first.push_back(static_cast<int>(c.index.size()));
+    }
+    return c;
+}
+
+void HorizontalPassPlain(const RgbPicture& source, RgbPicture& work, const Contributions& columns) {
+    for (int y = 0; y < source.height; ++y) {
+        const std::uint8_t* in = source.row(y);
+        std::uint8_t* out = work.row(y);
+        for (int i = 0; i < columns.count; ++i) {
+            float r = 0.0f;
+            float g = 0.0f;
+            float b = 0.0f;
+            for (int k = columns.first[i]; k < columns.first[i + 1]; ++k) {
+                const std::uint8_t* p = in + 3 * columns.index[k];
+                const float w = columns.weight[k];
+                r += w * static_cast<float>(p[0]);
+                g += w * static_cast<float>(p[1]);
+                b += w * static_cast<float>(p[2]);
+            }
+            out[3 * i] = ToByte(r);
+            out[3 * i + 1] = ToByte(g);
+            out[3 * i + 2] = ToByte(b);
+        }
+    }
+}
+
+void VerticalPassPlain(const RgbPicture& work, RgbPicture& destination, const Contributions& rows) {
+    const int bytes = 3 * work.width;
+    std::vector<float> sums(static_cast<std::size_t>(bytes));
+    for (int i = 0; i < rows.count; ++i) {
+        // Row by row into one sum per byte: each sum still adds its terms in list order.
+        std::fill(sums.begin(), sums.end(), 0.0f);
+        for (int k = rows.first[i]; k < rows.first[i + 1]; ++k) {
+            const std::uint8_t* in = work.row(rows.index[k]);
+            const float w = rows.weight[k];
+            for (int x = 0; x < bytes; ++x) {
+                sums[x] += w * static_cast<float>(in[x]);
+            }
+        }
+        std::uint8_t* out = destination.row(i);
+        for (int x = 0; x < bytes; ++x) {
+            out[x] = ToByte(sums[x]);
+        }
+    }
+}
+
+bool CpuHasAvx2() {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+#else
+    return false;
+#endif
+}
+
+} // namespace scale
+
+bool ScaleKernelAvailable(ScaleKernel kernel) {
+    return kernel != ScaleKernel::Avx2 || scale::CpuHasAvx2();
+}
+
+void ScalePictureWith(ScaleKernel kernel, const RgbPicture& source, RgbPicture& destination, FilterFunction filter,
+                      float support) {
+    if (destination.empty()) {
+        return;
+    }
+    const std::size_t rowBytes = 3 * static_cast<std::size_t>(destination.width);
+    if (source.empty()) {
+        // Nothing to sample from: the destination stays black.
+        for (int y = 0; y < destination.height; ++y) {
+            std::memset(destination.row(y), 0, rowBytes);
+        }
+        return;
+    }
+    const bool vector = kernel != ScaleKernel::Plain && scale::CpuHasAvx2();
+    RgbPicture work(destination.width, source.height);
+
+    const scale::Contributions columns = scale::BuildContributions(source.width, destination.width, filter, support);
+    if (vector) {
+        scale::HorizontalPassAvx2(source, work, columns);
+    } else {
+        scale::HorizontalPassPlain(source, work, columns);
+    }
+    const scale::Contributions rows = scale::BuildContributions(source.height, destination.height, filter, support);
+    if (vector) {
+        scale::VerticalPassAvx2(work, destination, rows);
+    } else {
+        scale::VerticalPassPlain(work, destination, rows);
+    }
+}
+
+void ScalePicture(const RgbPicture& source, RgbPicture& destination, FilterFunction filter, float support) {
+    ScalePictureWith(ScaleKernel::Auto, source, destination, filter, support);
+}
+
+RgbPicture ScaledPicture(const RgbPicture& source, int width, int height) {
+    RgbPicture out(width, height);
+    ScalePicture(source, out, CameraFilter.function, CameraFilter.support);
+    return out;
+}
+
+} // namespace vexa

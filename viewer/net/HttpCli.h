@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "platform/Sockets.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+namespace vexa {
+
+class FetchOwner;
+
+// Where a fetch stands.
+enum TFetchState : std::uint8_t {
+    fsCreated = 0,        // record filled, nothing started; stays so when the socket cannot be set up
+    fsResolving = 1,      // host-name lookup running
+    fsConnecting = 2,     // non-blocking connect issued
+    fsAwaitingHeader = 3, // connected; request being sent; response header not complete yet
+    fsReceivingBody = 4,  // header complete, status below 300: body bytes go into Body
+    fsRejected = 5,       // header complete, status 300 or more: further bytes are dropped
+    fsClosed = 6,         // socket closed by CloseFetch
+};
+
+// Result codes in THttpCli::Status besides the HTTP status codes 100..599.
+constexpr int kStatusNone = 0;          // no status line read (yet)
+constexpr int kStatusClosed = 404;      // written by CloseFetch after the owner was told of the end
+constexpr int kStatusNetworkDown = 601; // lookup failed: network down
+constexpr int kStatusNoSuchHost = 602;  // lookup failed: host not found, try again, no data
+
+// Owner ticks a finished or aborted fetch stays visible before it is disposed of.
+constexpr int LingerTicks = 5;
+
+// Age offsets: no age measured yet / the age cannot be known.
+constexpr double kNoAge = -9999.0;
+constexpr double kAgeUnknown = -9000.0;
+
+// One fetch: a lookup, a connect, one GET request and one response. Allocated and owned by a
+// FetchOwner (camera window or monitor entry), which disposes of it on its ticks.
+struct THttpCli {
+    platform::DateTime LastModified = 0;    // Last-Modified of the response; 0 = not sent or unreadable
+    platform::DateTime AgeOffset = kNoAge;  // picture age at local time t is t + AgeOffset days
+    platform::DateTime IfModifiedSince = 0; // sent as If-Modified-Since; 0 = none
+    platform::DateTime ServerDate = 0;      // Date of the response; 0 = not sent or unreadable
+    platform::DateTime StartTime = 0;       // local creation time (camera windows; 0 for monitor entries)
+    std::int32_t ContentLength = 0;         // 0 = unknown
+    std::int32_t Received = 0;              // body bytes so far
+    std::int32_t Countdown = 0;             // owner ticks before the time-out, or before disposal once Done
+    std::int32_t Status = kStatusNone;      // HTTP status or result code
+    bool Done = false;                      // finished or aborted; waits for disposal
+    std::unique_ptr<QFile> Body;            // the body's temporary file; freed when the fetch finishes
+    TFetchState State = fsCreated;
+    QPointer<QObject> StatusLabel; // camera windows only; deleted with the record
+    QPointer<QObject> AgeLabel;    // camera windows only; deleted with the record
+    QByteArray URL;
+    QByteArray Host; // host to connect to: the camera's or the proxy's
+    QByteArray UserName;
+    QByteArray Password;
+    QString TempFile;
+    FetchOwner* CameraWindow = nullptr; // exactly one of the two owners is set
+    FetchOwner* Monitor = nullptr;
+    QByteArray Request; // request text not sent yet
+    platform::SockAddrIn Address;
+    std::uint16_t Port = 80;
+    std::int32_t LookupMsg = 0; // message number of the pending lookup; 0 = none
+    platform::SocketHandle Socket = platform::kInvalidSocket;
+    std::unique_ptr<char[]> Held; // an incomplete response header
+    std::int32_t HeldLen = 0;
+    bool Disposed = false; // set when the owner let go of the record; it is freed soon after
+};
+
+} // namespace vexa

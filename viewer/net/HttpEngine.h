@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/WindowMessage.h"
+#include "viewer/net/HttpCli.h"
+#include "viewer/net/UrlRequest.h"
+
+#include <QObject>
+#include <functional>
+
+namespace vexa {
+
+// The event-driven HTTP/1.0 client. Everything runs on the thread of the event loop; socket
+// events and lookup results arrive as messages at the hidden socket window, which finds the
+// fetch by walking the registered owners (FetchOwner.h). Nothing here throws.
+
+// Lookup message numbers, used in turn.
+constexpr int kFirstLookupMsg = 5120;
+constexpr int kLastLookupMsg = 9216;
+
+// Creates the socket window and resets the lookup numbers; DoneSockets destroys it again.
+// Called once around the event loop (and by tests around each engine test).
+void InitSockets();
+void DoneSockets();
+QObject* SocketWindow();
+
+// The next lookup message number.
+int LookupCounter();
+
+// Starts a fetch whose record the owner filled (FetchOwner::StartNewFetch does both).
+void StartFetch(THttpCli& fetch, const ProxySetting& proxy);
+
+// Ends a fetch: closes its socket, orphans its lookup, Status := 404, State := fsClosed.
+void CloseFetch(THttpCli& fetch);
+
+// The steps, called from the socket window (public for tests).
+void ConnectFetch(THttpCli& fetch);
+void LookupDone(THttpCli& fetch, std::uint32_t address, int error);
+void ConnectDone(THttpCli& fetch);
+void SendMore(THttpCli& fetch);
+void ServerClosed(THttpCli& fetch);
+
+// Reads once from the fetch's socket and handles the bytes (ResponseReader.h).
+void ReadFetch(THttpCli& fetch);
+
+// The socket window's message handler.
+void SockWndProc(const platform::WindowMessage& message);
+
+} // namespace vexa

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "viewer/net/HttpCli.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace vexa {
+
+// One receive call: fills at most `capacity` bytes at `into`; returns the count, 0 at the end
+// of the stream or -1 on failure (both add no bytes).
+using ReceiveFunction = std::function<int(char* into, int capacity)>;
+
+// Largest single read, and the largest response header kept while waiting for its end; a
+// longer one is taken for a response without a header (Status 0, everything is body).
+constexpr int kReceiveSize = 24576;
+constexpr int kMaxHeldHeader = 65536;
+
+// ReadFetch with the receive call given: reads once and handles the bytes according to the
+// fetch's State (header reassembly in Held, status, length and dates, the body into Body),
+// telling the owner FetchHeaderDone and FetchProgress.
+void ReadFetchWith(THttpCli& fetch, const ReceiveFunction& receive);
+
+// The number after the keyword at `p` (a 0-terminated header): skip to the first blank, CR or
+// LF, step over it, read decimal digits. 0 when there are none or they overflow 32 bits.
+std::int32_t ReadNumberAfter(const char* p);
+
+} // namespace vexa

@@ -1,0 +1,149 @@
+#include "viewer/net/UrlRequest.h"
+
+#include "viewer/net/HttpCli.h"
+#include "viewer/net/HttpDate.h"
+
+namespace vexa {
+namespace {
+
+const QByteArray kCrLf = QByteArrayLiteral("\r\n");
+
+// A port text as a number; anything but a plain decimal port number gives 80.
+std::uint16_t PortNumber(const QByteArray& text) {
+    if (text.isEmpty() || text.size() > 5) {
+        return 80;
+    }
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return 80;
+        }
+        value = value * 10 + (c - '0');
+    }
+    return value > 65535 ? 80 : static_cast<std::uint16_t>(value);
+}
+
+} // namespace
+
+int LastPos(char ch, const QByteArray& text) {
+    return static_cast<int>(text.lastIndexOf(ch)) + 1;
+}
+
+void SplitURL(const QByteArray& address, QByteArray& UserName, QByteArray& Password, QByteArray& Host, QByteArray& Port,
+              QByteArray& Path) {
+    if (address.isEmpty()) {
+        return;
+    }
+    qsizetype skip = 0;
+    if (const qsizetype scheme = address.indexOf("://"); scheme >= 0) {
+        skip = scheme + 3;
+    } else if (address.at(0) == '/') {
+        if (address.size() > 1 && address.at(1) != '/') {
+            Path = address;
+            return;
+        }
+        skip = 1;
+    } else if (address.left(5).toLower() == "http:") {
+        if (address.size() > 6 && address.at(6) != '/') {
+            Path = address.mid(5);
+            return;
+        }
+        skip = 6;
+    }
+    const QByteArray rest = address.mid(skip);
+    const qsizetype slash = rest.indexOf('/');
+    const qsizetype s = slash >= 0 ? slash : rest.size();
+    Path = rest.mid(s);
+    const QByteArray authority = rest.left(s);
+
+    const int c = LastPos(':', authority);
+    const int a = LastPos('@', authority);
+    if (c == 0 && a == 0) {
+        Host = authority;
+        return;
+    }
+    QByteArray userinfo;
+    if (c > a) {
+        Port = authority.mid(c);
+        Host = authority.mid(a, c - 1 - a);
+        if (a == 0) {
+            return;
+        }
+        userinfo = authority.left(a - 1);
+    } else {
+        Host = authority.mid(a);
+        userinfo = authority.left(a - 1);
+    }
+    const qsizetype f = userinfo.indexOf(':');
+    if (f < 0) {
+        UserName = userinfo;
+    } else {
+        UserName = userinfo.left(f);
+        Password = userinfo.mid(f + 1);
+    }
+}
+
+void ComposeRequest(THttpCli& fetch, const ProxySetting& proxy) {
+    QByteArray user, password, host, port, path;
+    SplitURL(fetch.URL, user, password, host, port, path);
+    const QByteArray hostHeader = host;
+    if (!user.isEmpty()) {
+        fetch.UserName = user;
+    }
+    if (!password.isEmpty()) {
+        fetch.Password = password;
+    }
+
+    QByteArray target;
+    QByteArray connectHost;
+    QByteArray portText;
+    if (proxy.Proxy.isEmpty()) {
+        target = path;
+        connectHost = host;
+        portText = port;
+    } else {
+        // The proxy must reach the camera's own port, so a port other than 80 goes into the
+        // absolute address; the Host header stays without it.
+        target = "http://" + host;
+        if (const std::uint16_t cameraPort = PortNumber(port); !port.isEmpty() && cameraPort != 80) {
+            target += ':' + QByteArray::number(cameraPort);
+        }
+        target += path;
+        QByteArray proxyPort;
+        if (proxy.Proxy.toLower() == "localhost") {
+            connectHost = "127.0.0.1";
+        } else {
+            QByteArray proxyUser, proxyPassword, proxyHost, proxyPath;
+            SplitURL(proxy.Proxy, proxyUser, proxyPassword, proxyHost, proxyPort, proxyPath);
+            connectHost = proxyHost;
+        }
+        portText = !proxyPort.isEmpty() ? proxyPort : !proxy.ProxyPort.isEmpty() ? proxy.ProxyPort : "8000";
+    }
+    if (target.isEmpty()) {
+        target = "/";
+    }
+    fetch.Host = connectHost;
+    fetch.Port = PortNumber(portText);
+
+    QByteArray request;
+    request.reserve(256);
+    request += "GET " + target + " HTTP/1.0" + kCrLf;
+    request += "Host: " + hostHeader + kCrLf;
+    request += "User-Agent: Mozilla/4.5 [en] (Win95; U)" + kCrLf;
+    request += "Pragma: no-cache" + kCrLf;
+    request += "Cache-Control: no-cache" + kCrLf;
+    if (!fetch.UserName.isEmpty()) {
+        request += "Authorization: Basic " + Base64Encode(fetch.UserName + ':' + fetch.Password) + kCrLf;
+    }
+    fetch.Request = request;
+}
+
+void RequestTail(THttpCli& fetch) {
+    if (fetch.IfModifiedSince != 0) {
+        fetch.Request += "If-Modified-Since: " + FormatHttpDate(fetch.IfModifiedSince) + " GMT" + kCrLf + kCrLf;
+    } else {
+        fetch.Request += kCrLf;
+    }
+}
+
+} // namespace vexa

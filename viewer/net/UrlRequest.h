@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace vexa {
+
+struct THttpCli;
+
+// The program-wide proxy setting: empty Proxy = direct connection.
+struct ProxySetting {
+    QByteArray Proxy;
+    QByteArray ProxyPort;
+};
+
+// Splits a picture address into its parts. Each output is assigned only when the address
+// holds that part; the others keep what the caller passed in.
+void SplitURL(const QByteArray& address, QByteArray& UserName, QByteArray& Password, QByteArray& Host, QByteArray& Port,
+              QByteArray& Path);
+
+// 1-based position of the last `ch` in `text`, 0 when absent.
+int LastPos(char ch, const QByteArray& text);
+
+// Fills the fetch's UserName, Password (only from credentials inside the address), Host, Port
+// and Request (every header line but the last) from its URL and the proxy setting.
+void ComposeRequest(THttpCli& fetch, const ProxySetting& proxy);
+
+// Appends the If-Modified-Since line, if any, and the empty line that ends the request.
+void RequestTail(THttpCli& fetch);
+
+} // namespace vexa
