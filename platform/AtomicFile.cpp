@@ -1,0 +1,123 @@
+#include "platform/AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+void SetError(QString* error, int code) {
+    if (error) {
+        *error = QString::fromLocal8Bit(std::strerror(code));
+    }
+}
+
+bool SyncFolderOf(const QString& path) {
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool WriteAll(int fd, const char* data, qsizetype size) {
+    while (size > 0) {
+        const ssize_t done = ::write(fd, data, static_cast<size_t>(size));
+        if (done < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data += done;
+        size -= done;
+    }
+    return true;
+}
+
+} // namespace
+
+bool WriteFileAtomically(const QString& path, const QByteArray& data, unsigned mode, QString* error) {
+    QByteArray temp = QFile::encodeName(QFileInfo(path).absoluteFilePath()) + ".~XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        SetError(error, errno);
+        return false;
+    }
+    bool ok =
+        ::fchmod(fd, static_cast<mode_t>(mode)) == 0 && WriteAll(fd, data.constData(), data.size()) && ::fsync(fd) == 0;
+    int code = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        code = errno;
+    }
+    if (ok && ::rename(temp.constData(), QFile::encodeName(path).constData()) != 0) {
+        ok = false;
+        code = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.constData());
+        SetError(error, code);
+        return false;
+    }
+    SyncFolderOf(path);
+    return true;
+}
+
+bool CreateFileWithMode(QFile& file, const QString& path, unsigned mode, QString* error) {
+    const QByteArray name = QFile::encodeName(path);
+    if (::unlink(name.constData()) != 0 && errno != ENOENT) {
+        SetError(error, errno);
+        return false;
+    }
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+    if (fd < 0) {
+        SetError(error, errno);
+        return false;
+    }
+    // open(2) honours the umask; the mode asked for is the mode wanted.
+    ::fchmod(fd, static_cast<mode_t>(mode));
+    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        ::unlink(name.constData());
+        if (error) {
+            *error = file.errorString();
+        }
+        return false;
+    }
+    return true;
+}
+
+bool SyncToDisk(QFileDevice& file, QString* error) {
+    if (!file.flush()) {
+        if (error) {
+            *error = file.errorString();
+        }
+        return false;
+    }
+    if (::fsync(file.handle()) != 0) {
+        SetError(error, errno);
+        return false;
+    }
+    return true;
+}
+
+bool ReplaceFile(const QString& from, const QString& to, QString* error) {
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        SetError(error, errno);
+        return false;
+    }
+    SyncFolderOf(to);
+    return true;
+}
+
+} // namespace platform

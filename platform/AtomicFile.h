@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QFile;
+class QFileDevice;
+
+namespace platform {
+
+// File replacement that a crash cannot tear: data go to a new file in the target's folder,
+// are flushed to the disk, and only then take the target's name with one rename(2). A reader
+// (or the next start) sees either the old file or the new one, never a mix or nothing.
+
+// Mode for files that may hold credentials: readable and writable by the user only.
+constexpr unsigned kPrivateFileMode = 0600;
+// Mode for other data files (the umask still applies).
+constexpr unsigned kPublicFileMode = 0644;
+
+// Writes `data` to a temporary file beside `path`, syncs it, and renames it over `path`.
+// On failure `path` is untouched, the temporary file is removed, and `error` (when given)
+// receives the system's reason.
+bool WriteFileAtomically(const QString& path, const QByteArray& data, unsigned mode, QString* error = nullptr);
+
+// Creates `path` anew (an existing file of that name is removed first, so the mode always
+// applies) and opens `file` on it for writing.
+bool CreateFileWithMode(QFile& file, const QString& path, unsigned mode, QString* error = nullptr);
+
+// Flushes Qt's buffer and the kernel's cache of an open file to the disk.
+bool SyncToDisk(QFileDevice& file, QString* error = nullptr);
+
+// Renames `from` over `to` in one step (the old `to` disappears with it) and syncs the folder
+// so that the new name survives a power cut.
+bool ReplaceFile(const QString& from, const QString& to, QString* error = nullptr);
+
+} // namespace platform

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+// The user's web browser on a freedesktop system.
+//
+// The look-up asks the desktop settings (`xdg-settings get default-web-browser`), finds the
+// desktop entry it names in the XDG data folders ($XDG_DATA_HOME, then $XDG_DATA_DIRS, each with
+// "applications/"), and takes the program of its `Exec` key (the first argument after the
+// desktop-entry unquoting, searched on PATH when it is not absolute). The rest of the `Exec`
+// line (switches, field codes such as %u) is not used: the browser gets the address as its
+// only argument. When any of this fails, `xdg-open` from PATH stands in, which hands the address
+// to whatever the desktop has configured. Nothing found gives an empty text.
+QString FindDefaultBrowser();
+
+// The program named by the `Exec` value of a desktop entry, unquoted (empty when the value is
+// empty or badly quoted).
+QString DesktopExecProgram(const QString& execValue);
+
+// Starts `program` with exactly `arguments` as its argument vector (no shell is involved, so
+// quotes, spaces and ";" in an argument mean nothing), detached from the viewer.
+bool StartDetachedProgram(const QString& program, const QStringList& arguments);
+
+} // namespace platform

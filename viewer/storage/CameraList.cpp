@@ -1,0 +1,223 @@
+#include "viewer/storage/CameraList.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/Prompt.h"
+#include "platform/Random.h"
+#include "viewer/startup/Paths.h"
+#include "viewer/storage/SettingsRecord.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <unordered_set>
+
+namespace vexa {
+namespace {
+
+constexpr qint64 kRecordSize = static_cast<qint64>(CameraRecord::kSize);
+constexpr std::int32_t kFirstId = 2;
+
+CameraRecord RecordFrom(const QByteArray& bytes, qsizetype at = 0) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData()) + at;
+    return CameraRecord::FromBytes(std::span<const std::uint8_t, CameraRecord::kSize>(data, CameraRecord::kSize));
+}
+
+std::int32_t CamIdOf(const QByteArray& bytes, qsizetype at = 0) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.constData()) + at + camera_offset::CamID;
+    return static_cast<std::int32_t>(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+                                     std::uint32_t(p[3]) << 24);
+}
+
+// All whole records of the file; false when it cannot be opened or read.
+bool ReadWholeRecords(const QString& path, QByteArray& out) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    out = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        return false;
+    }
+    out.truncate(out.size() - out.size() % kRecordSize);
+    return true;
+}
+
+bool Exists(const QString& path) {
+    return QFileInfo::exists(path);
+}
+
+} // namespace
+
+CameraList::CameraList(QString listFile, QString tempFile)
+    : listFile_(std::move(listFile)), tempFile_(std::move(tempFile)) {}
+
+CameraList CameraList::AtPaths() {
+    return CameraList(Paths().CamListFile, Paths().CamTempFile);
+}
+
+void CameraList::ShowCantOpen() const {
+    platform::MessageRequest request;
+    request.owner = nullptr;
+    request.text = QStringLiteral("Can't open ") + listFile_;
+    request.caption = QStringLiteral("Disk Error");
+    request.icon = platform::MsgIcon::Error;
+    request.buttons = platform::MsgRetry | platform::MsgCancel;
+    // Retry or Cancel, the operation ends here.
+    platform::ShowMessage(request);
+}
+
+bool CameraList::Find(std::int32_t camId, CameraRecord& out) const {
+    if (!Exists(listFile_)) {
+        return false;
+    }
+    QFile file(listFile_);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowCantOpen();
+        return false;
+    }
+    for (;;) {
+        const QByteArray bytes = file.read(kRecordSize);
+        if (file.error() != QFileDevice::NoError) {
+            ShowCantOpen();
+            return false;
+        }
+        if (bytes.size() < kRecordSize) {
+            return false;
+        }
+        if (CamIdOf(bytes) == camId) {
+            out = RecordFrom(bytes);
+            break;
+        }
+    }
+    if (openCameras_) {
+        if (const std::optional<LiveCounters> live = openCameras_->LiveCountersOf(camId)) {
+            out.SaveNum = live->SaveNum;
+            out.ASave = live->ASave;
+        }
+    }
+    return true;
+}
+
+bool CameraList::Store(const CameraRecord& record) const {
+    if (!Exists(listFile_)) {
+        return false;
+    }
+    QFile file(listFile_);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
+        ShowCantOpen();
+        return false;
+    }
+    qint64 at = 0;
+    for (;;) {
+        const QByteArray bytes = file.read(kRecordSize);
+        if (file.error() != QFileDevice::NoError) {
+            ShowCantOpen();
+            return false;
+        }
+        if (bytes.size() < kRecordSize || CamIdOf(bytes) == record.CamID) {
+            // A new record goes after the last whole one, over an incomplete tail if there is
+            // one, so that every later record stays aligned.
+            break;
+        }
+        at += kRecordSize;
+    }
+    const CameraRecord::Bytes bytes = record.ToBytes();
+    if (!file.seek(at) || file.write(reinterpret_cast<const char*>(bytes.data()), kRecordSize) != kRecordSize ||
+        !file.flush()) {
+        ShowCantOpen();
+        return false;
+    }
+    file.close();
+    if (file.error() != QFileDevice::NoError) {
+        ShowCantOpen();
+        return false;
+    }
+    return true;
+}
+
+std::int32_t CameraList::NewIdentifier() const {
+    if (!Exists(listFile_)) {
+        QFile file(listFile_);
+        platform::CreateFileWithMode(file, listFile_, platform::kPrivateFileMode);
+        return kFirstId;
+    }
+    QByteArray bytes;
+    ReadWholeRecords(listFile_, bytes);
+    std::unordered_set<std::int32_t> used;
+    for (qsizetype at = 0; at < bytes.size(); at += kRecordSize) {
+        const std::int32_t id = CamIdOf(bytes, at);
+        if (id >= 0 && id < kIdRange) {
+            used.insert(id);
+        }
+    }
+    if (used.size() >= static_cast<std::size_t>(kIdRange)) {
+        return -1;
+    }
+    for (;;) {
+        const std::int32_t id = platform::RandomInt(kIdRange);
+        if (!used.contains(id)) {
+            return id;
+        }
+    }
+}
+
+bool CameraList::Rewrite(const RewriteRule& rule) const {
+    if (!Exists(listFile_)) {
+        return true;
+    }
+    // The records are taken before any rule runs: a window closed by a rule may Store into the
+    // old list, and that write must not reach the new one.
+    QByteArray old;
+    if (!ReadWholeRecords(listFile_, old)) {
+        return false;
+    }
+    QFile temp;
+    if (!platform::CreateFileWithMode(temp, tempFile_, platform::kPrivateFileMode)) {
+        return false;
+    }
+    bool ok = true;
+    for (qsizetype at = 0; ok && at < old.size(); at += kRecordSize) {
+        CameraRecord record = RecordFrom(old, at);
+        if (rule(record) == RecordAction::Drop) {
+            continue;
+        }
+        const CameraRecord::Bytes bytes = record.ToBytes();
+        ok = temp.write(reinterpret_cast<const char*>(bytes.data()), kRecordSize) == kRecordSize;
+    }
+    ok = ok && platform::SyncToDisk(temp);
+    temp.close();
+    ok = ok && temp.error() == QFileDevice::NoError;
+    if (!ok || !platform::ReplaceFile(tempFile_, listFile_)) {
+        QFile::remove(tempFile_);
+        return false;
+    }
+    return true;
+}
+
+std::vector<CameraRecord> CameraList::ReadAll() const {
+    std::vector<CameraRecord> records;
+    QByteArray bytes;
+    if (!ReadWholeRecords(listFile_, bytes)) {
+        return records;
+    }
+    records.reserve(static_cast<std::size_t>(bytes.size() / kRecordSize));
+    for (qsizetype at = 0; at < bytes.size(); at += kRecordSize) {
+        records.push_back(RecordFrom(bytes, at));
+    }
+    return records;
+}
+
+bool PrepareShippedCameraList(const CameraList& list, const SettingsRecord& settings) {
+    return list.Rewrite([&settings](CameraRecord& record) {
+        record.SaveDir = Paths().PicturesDir;
+        record.SaveNum = 1;
+        record.ASave = true;
+        record.WinTop = 0;
+        record.WinLeft = 0;
+        record.WinWidth = kDefaultWinWidth;
+        record.WinHeight = kDefaultWinHeight;
+        ApplyDefaultView(record, settings);
+        return RecordAction::Keep;
+    });
+}
+
+} // namespace vexa

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace vexa {
+
+// Starts the user's web browser on `address`, which it receives as its one argument whatever
+// characters it holds. The browser is looked up on the first call and kept; a look-up that
+// finds nothing is tried again on the next call. Never reports an error.
+void OpenInBrowser(const QString& address);
+
+// The browser program found so far (empty before the first successful look-up).
+QString BrowserPath();
+
+// Forgets the browser found, so that the next call looks it up again.
+void ResetBrowserPathForTest();
+
+} // namespace vexa
