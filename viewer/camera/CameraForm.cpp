@@ -7,7 +7,10 @@
 #include "viewer/camera/CameraStatusText.h"
 #include "viewer/camera/PictureBox.h"
 #include "viewer/camera/StepGlyphs.h"
+#if __has_include("viewer/controls/CaptionBtn.h")
 #include "viewer/controls/CaptionBtn.h"
+#define VEXA_HAS_CAPTION_BTN 1
+#endif
 #include "viewer/controls/InsetButton.h"
 #include "viewer/controls/NTrackBar.h"
 #include "viewer/imaging/AutoSave.h"
@@ -17,10 +20,11 @@
 #include "viewer/imaging/JpegCodec.h"
 #include "viewer/imaging/QImageConvert.h"
 #include "viewer/imaging/ScalePicture.h"
+#include "viewer/net/FetchOwner.h"
 #include "viewer/net/HttpCli.h"
 #include "viewer/storage/CameraRecord.h"
 #include "viewer/storage/SettingsRecord.h"
-#include "viewer/util/AgeText.h"
+#include "viewer/util/DateTime.h"
 #include "viewer/util/FileCrc.h"
 #include "viewer/util/OpenInBrowser.h"
 #include "viewer/util/TempName.h"
@@ -45,8 +49,6 @@ namespace {
 
 constexpr int kGammaPanelHeight = 21;
 constexpr int kRetrySeconds = 5;
-constexpr double kNoAge = -9999.0;
-constexpr double kAgeUnknown = -9000.0;
 constexpr int kHelpContents = 100;
 constexpr int kCaptionMax = 50;
 
@@ -81,35 +83,23 @@ void SetBoth(QAction* a, QAction* b, bool checked) {
 
 } // namespace
 
-struct TCameraForm::FetchSlot {
-    std::unique_ptr<THttpCli> fetch;
-    std::unique_ptr<QLabel> status;
-    std::unique_ptr<QLabel> age;
-};
-
-TCameraForm::TCameraForm(CameraHost& host) : QWidget(nullptr), host_(host) {
+TCameraForm::TCameraForm(CameraHost& host) : QWidget(nullptr), FetchOwner(Kind::CameraWindow), host_(host) {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     BuildControls();
     BuildMenus();
     SaveDialog.InitialDir = QDir::currentPath();
     AgeOffset = kNoAge;
-    IfModifiedSince = 0;
+    LastKnownModified = 0;
     LastCrc = 0;
-    ServerAddress.fill(0);
+    AddressCache = platform::SockAddrIn{};
     Running = true;
     ClosedByMenu = false;
 }
 
 TCameraForm::~TCameraForm() {
     Busy = true;
-    for (auto& slot : Fetches) {
-        if (slot && slot->fetch) {
-            CloseFetch(*slot->fetch);
-            QFile::remove(slot->fetch->TempFile);
-        }
-    }
-    Fetches.clear();
+    CloseAllFetches();
 }
 
 void TCameraForm::BuildControls() {
@@ -181,6 +171,7 @@ void TCameraForm::BuildControls() {
     Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, &TCameraForm::Timer1Timer);
 
+#ifdef VEXA_HAS_CAPTION_BTN
     CaptionBtn1 = new TCaptionBtn(this);
     CaptionBtn1->setObjectName(QStringLiteral("CaptionBtn1"));
     CaptionBtn1->setGlyph(QChar('2'));
@@ -199,6 +190,7 @@ void TCameraForm::BuildControls() {
     CaptionBtn2->setOffsetTop(-1);
     CaptionBtn2->setShowHint(true);
     connect(CaptionBtn2, &TCaptionBtn::OnClick, this, &TCameraForm::CaptionBtn2Click);
+#endif
 }
 
 void TCameraForm::ConnectItem(QAction* item, void (TCameraForm::*handler)()) {
@@ -289,8 +281,8 @@ void TCameraForm::BuildMenus() {
     PExit = item(PopupMenu1, "PExit", QStringLiteral("&Close"), &TCameraForm::PExitClick);
     // The second column of the old two-column menu follows a separator here.
     PopupMenu1->addSeparator();
-    PThumbnailSize = item(PopupMenu1, "PThumbnailSize", QStringLiteral("&Thumbnail Size"),
-                          &TCameraForm::PThumbnailSizeClick, true);
+    PThumbnailSize =
+        item(PopupMenu1, "PThumbnailSize", QStringLiteral("&Thumbnail Size"), &TCameraForm::PThumbnailSizeClick, true);
     POriginalSize =
         item(PopupMenu1, "POriginalSize", QStringLiteral("&Original Size"), &TCameraForm::POriginalSizeClick, true);
     PResizable = item(PopupMenu1, "PResizable", QStringLiteral("R&esizable"), &TCameraForm::PResizableClick, true);
@@ -326,22 +318,22 @@ void TCameraForm::TakeCamera(const CameraRecord& record, bool saveNumReset) {
     SaveName = record.SaveName;
     CamID = record.CamID;
     SaveNum = saveNumReset ? 0 : record.SaveNum;
-    SetBoth(PThumbnailSize, MThumbnailSize, record.VThumbnail != 0);
-    SetBoth(POriginalSize, MOriginalSize, record.VOriginal != 0);
-    SetBoth(PResizable, MResizable, record.VResizable != 0);
-    SetBoth(PMenu, MMenu, record.VMenu != 0);
-    SetBoth(PBrightnessControl, MBrightnessControl, record.VBrightness != 0);
-    SetBoth(PStatusLines, MStatusLines, record.VStatusLines != 0);
-    SetBoth(PAutoSave, MAutoSave, record.ASave != 0);
-    setWindowTitle((QString(record.Desc) + QStringLiteral(" - Vexaview")).left(kCaptionMax));
+    SetBoth(PThumbnailSize, MThumbnailSize, record.VThumbnail);
+    SetBoth(POriginalSize, MOriginalSize, record.VOriginal);
+    SetBoth(PResizable, MResizable, record.VResizable);
+    SetBoth(PMenu, MMenu, record.VMenu);
+    SetBoth(PBrightnessControl, MBrightnessControl, record.VBrightness);
+    SetBoth(PStatusLines, MStatusLines, record.VStatusLines);
+    SetBoth(PAutoSave, MAutoSave, record.ASave);
+    setWindowTitle((record.Desc + QStringLiteral(" - Vexaview")).left(kCaptionMax));
     PictureFile = NewTempName();
 }
 
 void TCameraForm::InitLayout() {
     MenuHeight = platform::SystemMetric(platform::Metric::CyMenu);
     FrameWidth = 2 * platform::SystemMetric(platform::Metric::CxFrame);
-    FrameHeight = 2 * platform::SystemMetric(platform::Metric::CyFrame) +
-                  platform::SystemMetric(platform::Metric::CyCaption) + 1;
+    FrameHeight =
+        2 * platform::SystemMetric(platform::Metric::CyFrame) + platform::SystemMetric(platform::Metric::CyCaption) + 1;
     labelHeight_ = LabelHeight();
     panel2Height_ = 2 * labelHeight_ + 4;
     PlaceGammaControls(width() - 98);
@@ -371,14 +363,27 @@ int TCameraForm::AgeLabelLeft() const {
     return static_cast<int>(std::nearbyint(83.0 * platform::PixelsPerInch(this) / 96.0));
 }
 
-bool TCameraForm::ShowsMenu() const { return !MainMenu->actions().isEmpty(); }
-bool TCameraForm::ShowsGamma() const { return !Panel1->isHidden(); }
-bool TCameraForm::ShowsStatus() const { return !Panel2->isHidden(); }
+bool TCameraForm::ShowsMenu() const {
+    return !MainMenu->actions().isEmpty();
+}
+bool TCameraForm::ShowsGamma() const {
+    return !Panel1->isHidden();
+}
+bool TCameraForm::ShowsStatus() const {
+    return !Panel2->isHidden();
+}
 
-int TCameraForm::WinWidth() const { return width() + FrameWidth; }
-int TCameraForm::WinHeight() const { return height() + FrameHeight; }
+int TCameraForm::WinWidth() const {
+    return width() + FrameWidth;
+}
+int TCameraForm::WinHeight() const {
+    return height() + FrameHeight;
+}
 
 void TCameraForm::SetWinBounds(int left, int top, int width, int height) {
+    // No camera window is ever narrower than a thumbnail; a narrow picture in the Original
+    // Size view leaves the rest of the picture area empty.
+    width = std::max(width, kThumbnailWidth);
     const QSize client(std::max(0, width - FrameWidth), std::max(0, height - FrameHeight));
     if (left != x() || top != y()) {
         move(left, top);
@@ -447,6 +452,12 @@ void TCameraForm::FormResize() {
     if (Busy || Picture.empty()) {
         return;
     }
+    LayoutChildren();
+    if (PaintBox->size() == QSize(Shown().width, Shown().height)) {
+        // Already the picture's outline (the echo of our own size change): filtering the
+        // picture again would only blur it.
+        return;
+    }
     SelfResize guard(*this);
     if (!MOriginalSize->isChecked()) {
         FitPicture();
@@ -457,7 +468,9 @@ void TCameraForm::FormResize() {
 // ---------------------------------------------------------------------------------------------
 // Picture
 
-const RgbPicture& TCameraForm::Shown() const { return Adjusted.empty() ? Picture : Adjusted; }
+const RgbPicture& TCameraForm::Shown() const {
+    return Adjusted.empty() ? Picture : Adjusted;
+}
 
 bool TCameraForm::ShowPictureFile(const QString& fileName) {
     DecodeResult decoded = DecodeJpegFile(fileName);
@@ -504,18 +517,11 @@ void TCameraForm::FitPicture() {
         availH -= MenuHeight;
     }
     const PictureSize target = FitPictureSize({availW, availH}, {Picture.width, Picture.height});
-    if (target.width == Picture.width && target.height == Picture.height && !Adjusted.empty()) {
-        // Already at this size: filtering it again would only blur it.
-        return;
-    }
-    if (target.width != Picture.width || target.height != Picture.height) {
-        Adjusted = ScaledPicture(Picture, std::max(0, target.width), std::max(0, target.height));
-        Picture = Adjusted;
-    }
+    // Later rescales start from this copy, not from the picture as decoded.
+    Picture = ScaledPicture(Picture, std::max(0, target.width), std::max(0, target.height));
+    Adjusted = RgbPicture();
     if (BNTrackBar->Position() != kGammaNeutral) {
         ApplyGamma();
-    } else {
-        Adjusted = RgbPicture();
     }
 }
 
@@ -577,14 +583,18 @@ void TCameraForm::Timer1Timer() {
     PaintBox->repaint();
 }
 
-void TCameraForm::InsetButton2Click() { BNTrackBar->setPosition(BNTrackBar->Position() - 1); }
-void TCameraForm::InsetButton3Click() { BNTrackBar->setPosition(BNTrackBar->Position() + 1); }
+void TCameraForm::InsetButton2Click() {
+    BNTrackBar->setPosition(BNTrackBar->Position() - 1);
+}
+void TCameraForm::InsetButton3Click() {
+    BNTrackBar->setPosition(BNTrackBar->Position() + 1);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Refresh cycle
 
 void TCameraForm::StartTimer(int delay) {
-    IfModifiedSince = 0;
+    LastKnownModified = 0;
     RefreshStart = platform::Now() - (Interval - delay) / kSecondsPerDay;
     Elapsed = Interval - delay;
     Running = true;
@@ -596,10 +606,10 @@ void TCameraForm::StartTimer(int delay) {
 void TCameraForm::ApplyCamera(const CameraRecord& record, int delay) {
     StopFetches();
     AgeOffset = kNoAge;
-    IfModifiedSince = 0;
+    LastKnownModified = 0;
     LastCrc = 0;
-    ServerAddress.fill(0);
-    setWindowTitle((QString(record.Desc) + QStringLiteral(" - Vexaview")).left(kCaptionMax));
+    AddressCache = platform::SockAddrIn{};
+    setWindowTitle((record.Desc + QStringLiteral(" - Vexaview")).left(kCaptionMax));
     URL = record.URL;
     UserID = record.UserID;
     Password = record.Password;
@@ -607,7 +617,7 @@ void TCameraForm::ApplyCamera(const CameraRecord& record, int delay) {
     SaveName = record.SaveName;
     SaveNum = record.SaveNum;
     Interval = static_cast<std::uint16_t>(std::clamp<int>(record.Interval, 0, 9999));
-    SetBoth(PAutoSave, MAutoSave, record.ASave != 0);
+    SetBoth(PAutoSave, MAutoSave, record.ASave);
     StartTimer(delay);
 }
 
@@ -617,58 +627,94 @@ void TCameraForm::StopFetches() {
     MRefreshNow->setEnabled(false);
     TimerStatus->setText(QStringLiteral("not connected"));
     TimerStatus->adjustSize();
-    for (std::size_t i = 0; i < Fetches.size(); ++i) {
-        if (Fetches[i]) {
-            CloseFetch(*Fetches[i]->fetch);
-            DropFetch(i);
-        }
-    }
-    Fetches.clear();
+    CloseAllFetches();
+    DropGoneRows();
 }
 
-std::vector<THttpCli*> TCameraForm::FetchList() const {
-    std::vector<THttpCli*> list;
-    for (const auto& slot : Fetches) {
-        if (slot) {
-            list.push_back(slot->fetch.get());
-        }
-    }
-    return list;
+QLabel* TCameraForm::StatusLabelOf(const THttpCli& fetch) const {
+    return qobject_cast<QLabel*>(fetch.StatusLabel);
+}
+QLabel* TCameraForm::AgeLabelOf(const THttpCli& fetch) const {
+    return qobject_cast<QLabel*>(fetch.AgeLabel);
 }
 
-TCameraForm::FetchSlot* TCameraForm::SlotOf(const THttpCli& fetch) const {
-    for (const auto& slot : Fetches) {
-        if (slot && slot->fetch.get() == &fetch) {
-            return slot.get();
+void TCameraForm::SetRowText(THttpCli& fetch, const QString& text) {
+    EnsureRow(fetch);
+    if (QLabel* label = StatusLabelOf(fetch)) {
+        label->setText(text);
+        label->adjustSize();
+    }
+}
+
+void TCameraForm::EnsureRow(THttpCli& fetch) {
+    for (const StatusRow& row : rows_) {
+        if (row.fetch == &fetch) {
+            return;
         }
     }
-    return nullptr;
+    // Measured on one line's worth of digits before the row is placed.
+    auto* status = new QLabel(QStringLiteral("0123456789"), Panel2);
+    status->move(Panel2->width(), 0);
+    status->adjustSize();
+    auto* age = new QLabel(Panel2);
+    fetch.StatusLabel = status;
+    fetch.AgeLabel = age;
+    const int rowHeight = status->height();
+    rows_.push_back({&fetch, rowHeight});
+    if (rows_.size() > 1) {
+        SetRowsBy(rowHeight);
+    }
+    status->setText(QString());
+    status->move(4, panel2Height_ - rowHeight - 2);
+    age->move(AgeLabelLeft(), panel2Height_ - rowHeight - 2);
+    status->show();
+    age->show();
+}
+
+void TCameraForm::DropGoneRows() {
+    // The fetch owner has disposed of these fetches (and their labels): close the gap each one
+    // leaves, and shrink by a row unless it was the only one.
+    const auto& fetches = Fetches();
+    for (std::size_t i = 0; i < rows_.size();) {
+        const StatusRow row = rows_[i];
+        const bool alive = std::any_of(fetches.begin(), fetches.end(),
+                                       [&row](const std::unique_ptr<THttpCli>& f) { return f.get() == row.fetch; });
+        if (alive) {
+            ++i;
+            continue;
+        }
+        const std::size_t count = rows_.size();
+        for (std::size_t j = i + 1; j < rows_.size(); ++j) {
+            const THttpCli* below = rows_[j].fetch;
+            for (QObject* label : {below->StatusLabel.data(), below->AgeLabel.data()}) {
+                if (auto* widget = qobject_cast<QWidget*>(label)) {
+                    widget->move(widget->x(), widget->y() - row.height);
+                }
+            }
+        }
+        rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(i));
+        if (count >= 2) {
+            SetRowsBy(-row.height);
+        }
+    }
 }
 
 void TCameraForm::Tick() {
     const int ppi = platform::PixelsPerInch(this);
-    for (std::size_t i = 0; i < Fetches.size(); ++i) {
-        FetchSlot* slot = Fetches[i].get();
-        if (!slot) {
-            continue;
-        }
-        THttpCli& fetch = *slot->fetch;
-        if (fetch.Done && fetch.Countdown <= 0) {
-            DropFetch(i);
-        } else if (fetch.Countdown > 0) {
-            --fetch.Countdown;
-            const bool longForm = AgeFitsLongForm(WinWidth(), slot->age->x(), ppi);
-            slot->age->setText(AgeText(!longForm, fetch.AgeOffset));
-            slot->age->adjustSize();
-        } else {
-            slot->status->setText(QStringLiteral("timeout"));
-            slot->status->adjustSize();
-            fetch.Done = true;
-            fetch.Countdown = LingerTicks;
-            CloseFetch(fetch);
+    std::vector<THttpCli*> counting;
+    for (const auto& fetch : Fetches()) {
+        if (fetch && !(fetch->Done && fetch->Countdown <= 0) && fetch->Countdown > 0) {
+            counting.push_back(fetch.get());
         }
     }
-    std::erase(Fetches, nullptr);
+    TickFetches();
+    DropGoneRows();
+    for (THttpCli* fetch : counting) {
+        if (QLabel* age = AgeLabelOf(*fetch)) {
+            age->setText(AgeLabelText(fetch->AgeOffset, WinWidth(), age->x(), ppi));
+            age->adjustSize();
+        }
+    }
 
     if (Running) {
         const platform::DateTime lastTick = host_.Settings().LastTick;
@@ -681,62 +727,18 @@ void TCameraForm::Tick() {
         TimerStatus->setText(TimerStatusText(Elapsed, Interval));
         TimerStatus->adjustSize();
     }
-    const bool longForm = AgeFitsLongForm(WinWidth(), ImageStatus->x(), ppi);
-    ImageStatus->setText(AgeText(!longForm, AgeOffset));
+    ImageStatus->setText(AgeLabelText(AgeOffset, WinWidth(), ImageStatus->x(), ppi));
     ImageStatus->adjustSize();
 }
 
 void TCameraForm::FetchNow() {
-    for (auto& slot : Fetches) {
-        if (!slot) {
-            continue;
-        }
-        THttpCli& old = *slot->fetch;
-        if (old.State == fsResolving || old.State == fsConnecting || old.State == fsAwaitingHeader) {
-            slot->status->setText(QStringLiteral("aborting..."));
-            slot->status->adjustSize();
-            old.Done = true;
-            old.Countdown = LingerTicks;
-            CloseFetch(old);
-        }
-    }
-
-    auto slot = std::make_unique<FetchSlot>();
-    slot->fetch = std::make_unique<THttpCli>();
-    THttpCli& fetch = *slot->fetch;
-    fetch.URL = URL;
-    fetch.UserName = UserID;
-    fetch.Password = Password;
-    fetch.IfModifiedSince = IfModifiedSince;
-    fetch.TempFile = NewTempName();
-    fetch.Body = OpenBodyFile(fetch.TempFile);
-    fetch.AgeOffset = kNoAge;
-    fetch.StartTime = platform::Now();
-    fetch.Countdown = host_.Settings().FetchTimeout;
-    fetch.Address = ServerAddress;
-    fetch.CameraWindow = this;
-
-    slot->status = std::make_unique<QLabel>(QStringLiteral("0123456789"), Panel2);
-    slot->status->move(Panel2->width(), 0);
-    slot->status->adjustSize();
-    slot->age = std::make_unique<QLabel>(Panel2);
-    const int rowHeight = slot->status->height();
-    Fetches.push_back(std::move(slot));
-    FetchSlot& added = *Fetches.back();
-
-    std::size_t count = 0;
-    for (const auto& s : Fetches) {
-        count += s ? 1 : 0;
-    }
-    if (count > 1) {
-        SetRowsBy(rowHeight);
-    }
-    added.status->setText(QString());
-    added.status->move(4, panel2Height_ - rowHeight - 2);
-    added.age->move(AgeLabelLeft(), panel2Height_ - rowHeight - 2);
-    added.status->show();
-    added.age->show();
-    StartFetch(*added.fetch);
+    const SettingsRecord& settings = host_.Settings();
+    const FetchSource camera{URL.toUtf8(), UserID.toUtf8(), Password.toUtf8()};
+    FetchSettings fetchSettings;
+    fetchSettings.Proxy = ProxySetting{settings.Proxy.toUtf8(), settings.ProxyPort.toUtf8()};
+    fetchSettings.FetchTimeout = settings.FetchTimeout;
+    THttpCli& fetch = StartNewFetch(camera, fetchSettings);
+    EnsureRow(fetch);
 }
 
 void TCameraForm::SetRowsBy(int delta) {
@@ -748,62 +750,24 @@ void TCameraForm::SetRowsBy(int delta) {
     LayoutChildren();
 }
 
-void TCameraForm::DropFetch(std::size_t index) {
-    std::unique_ptr<FetchSlot> slot = std::move(Fetches[index]);
-    THttpCli& fetch = *slot->fetch;
-    if (fetch.Socket != -1) {
-        CloseFetch(fetch);
-    }
-    const int rowTop = slot->status->y();
-    const int rowHeight = slot->status->height();
-    std::size_t count = 1;
-    for (auto& other : Fetches) {
-        if (!other) {
-            continue;
-        }
-        ++count;
-        if (other->status->y() > rowTop) {
-            other->status->move(other->status->x(), other->status->y() - rowHeight);
-            other->age->move(other->age->x(), other->age->y() - rowHeight);
-        }
-    }
-    fetch.Body.reset();
-    QFile::remove(fetch.TempFile);
-    slot.reset();
-    if (count >= 2) {
-        SetRowsBy(-rowHeight);
-    }
+void TCameraForm::FetchAborting(THttpCli& fetch) {
+    SetRowText(fetch, QStringLiteral("aborting..."));
+}
+
+void TCameraForm::FetchTimedOut(THttpCli& fetch) {
+    SetRowText(fetch, QStringLiteral("timeout"));
 }
 
 void TCameraForm::FetchStateChanged(THttpCli& fetch) {
-    FetchSlot* slot = SlotOf(fetch);
-    if (!slot) {
-        return;
-    }
     const QString text = FetchStateText(fetch.State);
+    EnsureRow(fetch);
     if (!text.isEmpty()) {
-        slot->status->setText(text);
-        slot->status->adjustSize();
-    }
-    if (fetch.State == fsConnecting && AddressPartIsEmpty(ServerAddress)) {
-        ServerAddress = fetch.Address;
-    }
-}
-
-void TCameraForm::FetchHeaderDone(THttpCli& fetch) {
-    if (fetch.ServerDate != 0 && fetch.LastModified != 0) {
-        fetch.AgeOffset = fetch.ServerDate - fetch.LastModified - platform::Now();
-    }
-    if (fetch.LastModified > IfModifiedSince) {
-        IfModifiedSince = fetch.LastModified;
+        SetRowText(fetch, text);
     }
 }
 
 void TCameraForm::FetchProgress(THttpCli& fetch) {
-    if (FetchSlot* slot = SlotOf(fetch)) {
-        slot->status->setText(FetchProgressText(fetch.Received, fetch.ContentLength));
-        slot->status->adjustSize();
-    }
+    SetRowText(fetch, FetchProgressText(fetch.Received, fetch.ContentLength));
 }
 
 void TCameraForm::ScheduleRetry() {
@@ -812,19 +776,12 @@ void TCameraForm::ScheduleRetry() {
 }
 
 void TCameraForm::FetchFinished(THttpCli& fetch) {
-    FetchSlot* slot = SlotOf(fetch);
-    fetch.Countdown = LingerTicks;
-    fetch.Done = true;
-    fetch.Body.reset();
-    if (!slot) {
-        return;
-    }
+    EnsureRow(fetch);
     const qint64 size = QFileInfo(fetch.TempFile).size();
     const std::uint32_t crc = (fetch.Status < 300 && size > 0) ? FileCRC32(fetch.TempFile) : 0;
     const FetchJudgement judgement = JudgeFetch(fetch.Status, size, crc, LastCrc);
     if (!judgement.text.isEmpty()) {
-        slot->status->setText(judgement.text);
-        slot->status->adjustSize();
+        SetRowText(fetch, judgement.text);
     }
     switch (judgement.action) {
     case FetchAction::None:
@@ -832,17 +789,16 @@ void TCameraForm::FetchFinished(THttpCli& fetch) {
         return;
     case FetchAction::Retry:
         ScheduleRetry();
-        IfModifiedSince = 0;
+        LastKnownModified = 0;
         return;
     case FetchAction::NewPicture:
         break;
     }
     LastCrc = crc;
     if (!ShowPictureFile(fetch.TempFile)) {
-        slot->status->setText(QStringLiteral("bad image"));
-        slot->status->adjustSize();
+        SetRowText(fetch, QStringLiteral("bad image"));
         ScheduleRetry();
-        IfModifiedSince = 0;
+        LastKnownModified = 0;
     }
     AgeOffset = fetch.AgeOffset == kNoAge ? kAgeUnknown : fetch.AgeOffset;
     PSaveAs->setEnabled(true);
@@ -854,16 +810,16 @@ void TCameraForm::SaveNewPicture(const THttpCli& fetch) {
     const SettingsRecord& settings = host_.Settings();
     AutoSaveInput input;
     input.AutoSaveChecked = MAutoSave->isChecked();
-    input.AutoSaveMaster = settings.AutoSaveMaster != 0;
+    input.AutoSaveMaster = settings.AutoSaveMaster;
     input.DefSaveDir = settings.DefSaveDir;
     input.StartTime = fetch.StartTime;
     input.TempFile = fetch.TempFile;
     PictureNameFields fields;
     fields.SaveDir = SaveDir;
     fields.SaveName = SaveName;
-    fields.SaveDate = settings.SaveDate != 0;
-    fields.SaveTime = settings.SaveTime != 0;
-    fields.IncludeNum = settings.IncludeNum != 0;
+    fields.SaveDate = settings.SaveDate;
+    fields.SaveTime = settings.SaveTime;
+    fields.IncludeNum = settings.IncludeNum;
     fields.SaveFileDigits = settings.SaveFileDigits;
     fields.SaveNum = SaveNum;
     AutoSavePicture(input, fields, LastSaved);
@@ -897,8 +853,8 @@ void TCameraForm::Save1Click() {
         platform::MessageRequest request;
         request.owner = this;
         request.caption = QStringLiteral("Vexaview");
-        request.text = QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(LastSaved) +
-                       QStringLiteral(".\n") + error;
+        request.text =
+            QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(LastSaved) + QStringLiteral(".\n") + error;
         request.icon = platform::MsgIcon::Error;
         platform::ShowMessage(request);
     }
@@ -920,6 +876,8 @@ void TCameraForm::PThumbnailSizeClick() {
                                        ShowsStatus() ? panel2Height_ : 0, ShowsMenu() ? MenuHeight : 0);
     SetWinBounds(x(), y(), kThumbnailWidth, height);
     ApplySizePolicy();
+    // A hidden window gets its resize event only when shown; the fit must not wait for it.
+    FormResize();
 }
 
 void TCameraForm::POriginalSizeClick() {
@@ -943,7 +901,9 @@ void TCameraForm::PResizableClick() {
     ApplySizePolicy();
 }
 
-void TCameraForm::ChangeHeightBy(int delta) { SetWinBounds(x(), y(), WinWidth(), WinHeight() + delta); }
+void TCameraForm::ChangeHeightBy(int delta) {
+    SetWinBounds(x(), y(), WinWidth(), WinHeight() + delta);
+}
 
 void TCameraForm::MMenuClick() {
     SelfResize guard(*this);
@@ -1001,7 +961,7 @@ void TCameraForm::PAutoSaveClick() {
 
 void TCameraForm::MHomepageClick() {
     CameraRecord record;
-    if (host_.FindCamera(CamID, record) && !QString(record.Web).isEmpty()) {
+    if (host_.FindCamera(CamID, record) && !record.Web.isEmpty()) {
         OpenInBrowser(record.Web);
     }
 }
@@ -1043,28 +1003,38 @@ void TCameraForm::closeEvent(QCloseEvent* event) {
 
 void TCameraForm::StoreStateInto(CameraRecord& record) const {
     record.SaveNum = SaveNum;
-    record.ASave = MAutoSave->isChecked() ? 1 : 0;
+    record.ASave = MAutoSave->isChecked();
     record.WinTop = WinTop();
     record.WinLeft = WinLeft();
     record.WinWidth = WinWidth();
     record.WinHeight = WinHeight();
-    record.VThumbnail = MThumbnailSize->isChecked() ? 1 : 0;
-    record.VOriginal = MOriginalSize->isChecked() ? 1 : 0;
-    record.VResizable = MResizable->isChecked() ? 1 : 0;
-    record.VMenu = MMenu->isChecked() ? 1 : 0;
-    record.VBrightness = MBrightnessControl->isChecked() ? 1 : 0;
-    record.VStatusLines = MStatusLines->isChecked() ? 1 : 0;
+    record.VThumbnail = MThumbnailSize->isChecked();
+    record.VOriginal = MOriginalSize->isChecked();
+    record.VResizable = MResizable->isChecked();
+    record.VMenu = MMenu->isChecked();
+    record.VBrightness = MBrightnessControl->isChecked();
+    record.VStatusLines = MStatusLines->isChecked();
 }
 
-void TCameraForm::ShrinkToTray1Click() { host_.ShrinkToTray(); }
+void TCameraForm::ShrinkToTray1Click() {
+    host_.ShrinkToTray();
+}
 
-void TCameraForm::CaptionBtn1Click() { host_.RestoreTopAll(*this); }
+void TCameraForm::CaptionBtn1Click() {
+    host_.RestoreTopAll(*this);
+}
 
-void TCameraForm::CaptionBtn2Click() { host_.MinimizeAll(); }
+void TCameraForm::CaptionBtn2Click() {
+    host_.MinimizeAll();
+}
 
-void TCameraForm::MAboutClick() { host_.ShowAbout(this); }
+void TCameraForm::MAboutClick() {
+    host_.ShowAbout(this);
+}
 
-void TCameraForm::MContentsClick() { host_.ShowHelp(kHelpContents); }
+void TCameraForm::MContentsClick() {
+    host_.ShowHelp(kHelpContents);
+}
 
 void TCameraForm::keyPressEvent(QKeyEvent* event) {
     // The menu bar carries the F12 shortcut; while it is hidden the key still works.

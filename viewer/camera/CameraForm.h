@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "viewer/camera/PictureSaveDialog.h"
 #include "viewer/imaging/RgbPicture.h"
+#include "viewer/net/FetchOwner.h"
 
 #include <QString>
 #include <QWidget>
@@ -26,13 +27,15 @@ class TCaptionBtn;
 class TInsetButton;
 class TNTrackBar;
 struct CameraRecord;
-struct THttpCli;
 
 // One open camera: refreshes its picture on the main window's ticks, shows every fetch in a
 // status row, shows the picture at thumbnail, original or free size with a gamma control, and
 // saves new pictures. A top-level window of its own; the main window's camera-window list
 // owns it and releases it after WindowClosed.
-class TCameraForm : public QWidget {
+//
+// The window's If-Modified-Since value and server address cache are the fetch owner's
+// LastKnownModified and AddressCache.
+class TCameraForm : public QWidget, public FetchOwner {
     Q_OBJECT
 public:
     explicit TCameraForm(CameraHost& host);
@@ -52,14 +55,11 @@ public:
     void Tick();
     void FetchNow();
 
-    // Engine notifications for a fetch of this window.
-    void FetchStateChanged(THttpCli& fetch);
-    void FetchHeaderDone(THttpCli& fetch);
-    void FetchProgress(THttpCli& fetch);
-    void FetchFinished(THttpCli& fetch);
-
-    // The window's fetches, oldest first (the engine looks sockets and lookups up here).
-    std::vector<THttpCli*> FetchList() const;
+    // The status row of a fetch of this window (nullptr once it was dropped).
+    QLabel* StatusLabelOf(const THttpCli& fetch) const;
+    QLabel* AgeLabelOf(const THttpCli& fetch) const;
+    // Height of the status panel, also while it is hidden.
+    int StatusPanelHeight() const { return panel2Height_; }
 
     // --- Picture ---
     void FitPicture();
@@ -109,10 +109,8 @@ public:
     std::int32_t Elapsed = 0;
     platform::DateTime RefreshStart = 0;
     bool Running = true;
-    platform::DateTime IfModifiedSince = 0;
     platform::DateTime AgeOffset = -9999.0;
     std::uint32_t LastCrc = 0;
-    std::array<unsigned char, 16> ServerAddress{};
     QString PictureFile;
     QString LastSaved;
     RgbPicture Picture;
@@ -157,6 +155,12 @@ public:
             *PBrightnessControl = nullptr, *PStatusLines = nullptr;
 
 protected:
+    void FetchStateChanged(THttpCli& fetch) override;
+    void FetchProgress(THttpCli& fetch) override;
+    void FetchFinished(THttpCli& fetch) override;
+    void FetchAborting(THttpCli& fetch) override;
+    void FetchTimedOut(THttpCli& fetch) override;
+
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -164,7 +168,10 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    struct FetchSlot;
+    struct StatusRow {
+        const THttpCli* fetch = nullptr;
+        int height = 0;
+    };
 
     void BuildControls();
     void BuildMenus();
@@ -175,8 +182,9 @@ private:
     void PlaceGammaControls(int trackBarWidth);
     void ChangeHeightBy(int delta);
     void SetRowsBy(int delta);
-    void DropFetch(std::size_t index);
-    FetchSlot* SlotOf(const THttpCli& fetch) const;
+    void EnsureRow(THttpCli& fetch);
+    void DropGoneRows();
+    void SetRowText(THttpCli& fetch, const QString& text);
     void ScheduleRetry();
     void SaveNewPicture(const THttpCli& fetch);
     int LabelHeight() const;
@@ -188,7 +196,7 @@ private:
     void ApplySizePolicy();
 
     CameraHost& host_;
-    std::vector<std::unique_ptr<FetchSlot>> Fetches;
+    std::vector<StatusRow> rows_; // one per fetch, in list order
     QActionGroup* mainSizeGroup_ = nullptr;
     QActionGroup* popupSizeGroup_ = nullptr;
     bool closed_ = false;

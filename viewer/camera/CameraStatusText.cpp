@@ -1,5 +1,7 @@
 #include "viewer/camera/CameraStatusText.h"
 
+#include "viewer/util/AgeText.h"
+
 #include <cmath>
 
 namespace vexa {
@@ -29,7 +31,9 @@ QString FetchProgressText(std::int32_t received, std::int32_t contentLength) {
     return QString::asprintf(" %2d%% of %.1fKB ", percent, contentLength / 1024.0);
 }
 
-QString TimerStatusText(int elapsed, int interval) { return QString::asprintf(" %d/%d", elapsed, interval); }
+QString TimerStatusText(int elapsed, int interval) {
+    return QString::asprintf(" %d/%d", elapsed, interval);
+}
 
 FetchJudgement JudgeFetch(int status, qint64 bodySize, std::uint32_t bodyCrc, std::uint32_t lastCrc) {
     switch (status) {
@@ -68,6 +72,10 @@ FetchJudgement JudgeFetch(int status, qint64 bodySize, std::uint32_t bodyCrc, st
 
 bool AgeFitsLongForm(int windowWidth, int labelLeft, int pixelsPerInch) {
     return (windowWidth - labelLeft) * pixelsPerInch / 120 >= 116;
+}
+
+QString AgeLabelText(platform::DateTime ageOffset, int windowWidth, int labelLeft, int pixelsPerInch) {
+    return AgeText(!AgeFitsLongForm(windowWidth, labelLeft, pixelsPerInch), ageOffset);
 }
 
 } // namespace vexa

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Clock.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -37,5 +39,8 @@ FetchJudgement JudgeFetch(int status, qint64 bodySize, std::uint32_t bodyCrc, st
 // Whether an age label starting at labelLeft in a window of windowWidth (outer) pixels has room
 // for the long age form.
 bool AgeFitsLongForm(int windowWidth, int labelLeft, int pixelsPerInch);
+
+// The age text of an age label: the long form where it fits, the short one otherwise.
+QString AgeLabelText(platform::DateTime ageOffset, int windowWidth, int labelLeft, int pixelsPerInch);
 
 } // namespace vexa

@@ -22,7 +22,9 @@ bool IsReadOnlyFile(const QString& name) {
 
 } // namespace
 
-void PictureSaveDialog::SetAnswerForTest(Answer answer) { TestAnswer() = std::move(answer); }
+void PictureSaveDialog::SetAnswerForTest(Answer answer) {
+    TestAnswer() = std::move(answer);
+}
 
 bool PictureSaveDialog::Execute(QWidget* owner) {
     if (TestAnswer()) {
