@@ -86,6 +86,11 @@ void SetBoth(QAction* a, QAction* b, bool checked) {
 TCameraForm::TCameraForm(CameraHost& host) : QWidget(nullptr), FetchOwner(Kind::CameraWindow), host_(host) {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
+    // InitLayout reads these again; the main window places the window before that.
+    MenuHeight = platform::SystemMetric(platform::Metric::CyMenu);
+    FrameWidth = 2 * platform::SystemMetric(platform::Metric::CxFrame);
+    FrameHeight =
+        2 * platform::SystemMetric(platform::Metric::CyFrame) + platform::SystemMetric(platform::Metric::CyCaption) + 1;
     BuildControls();
     BuildMenus();
     SaveDialog.InitialDir = QDir::currentPath();
@@ -443,9 +448,6 @@ void TCameraForm::resizeEvent(QResizeEvent* event) {
 }
 
 void TCameraForm::FormResize() {
-    if (FrameWidth == 0 && FrameHeight == 0) {
-        return; // not laid out yet
-    }
     if (WinWidth() < kThumbnailWidth) {
         SetWinBounds(x(), y(), kThumbnailWidth, WinHeight());
     }
