@@ -342,15 +342,17 @@ void TCameraForm::InitLayout() {
     labelHeight_ = LabelHeight();
     panel2Height_ = 2 * labelHeight_ + 4;
     PlaceGammaControls(width() - 98);
-    if (MThumbnailSize->isChecked()) {
-        SetBoth(PThumbnailSize, MThumbnailSize, false);
-        PThumbnailSizeClick();
-    }
+    // The panels and the menu bar are settled first, so that the thumbnail bounds count
+    // exactly the parts that are shown.
     if (!MMenu->isChecked()) {
         MainMenu->clear();
     }
     Panel1->setVisible(MBrightnessControl->isChecked());
     Panel2->setVisible(MStatusLines->isChecked());
+    if (MThumbnailSize->isChecked()) {
+        SetBoth(PThumbnailSize, MThumbnailSize, false);
+        PThumbnailSizeClick();
+    }
     ImageStatus->move(AgeLabelLeft(), ImageStatus->y());
     PSaveAs->setEnabled(false);
     MSaveAs->setEnabled(false);

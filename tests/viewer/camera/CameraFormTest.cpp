@@ -265,5 +265,375 @@ TEST_F(CameraWindowTest, AnOverlappingFetchAddsARowAndTheWindowShrinksBackWhenOn
     EXPECT_EQ(form.WinHeight(), height);
 }
 
+TEST_F(CameraWindowTest, AFetchStillConnectingIsAbortedByTheNextOne) {
+    const quint16 closed = test::FreeLoopbackPort();
+    CameraRecord record = Camera(QStringLiteral("cam.jpg"));
+    record.URL = QStringLiteral("http://127.0.0.1:%1/cam.jpg").arg(closed);
+    TCameraForm& form = Open(record);
+    THttpCli* first = Newest();
+    EXPECT_EQ(RowText(first), "connecting...");
+    // A refused connect reports nothing; the row keeps its text.
+    QTest::qWait(50);
+    EXPECT_EQ(RowText(first), "connecting...");
+    RefreshNow();
+    EXPECT_EQ(RowText(first), "aborting...");
+    EXPECT_EQ(first->State, fsClosed);
+    Tick(5);
+    EXPECT_EQ(form.Fetches().front().get(), first);
+    Tick();
+    EXPECT_NE(form.Fetches().front().get(), first);
+}
+
+TEST_F(CameraWindowTest, TheCountdownRunsFromZeroToTheIntervalAndThenFetches) {
+    peer_.putFile(QStringLiteral("cam.jpg"), Jpeg(64, 48), kModified);
+    CameraRecord record = Camera(QStringLiteral("cam.jpg"));
+    record.Interval = 60;
+    TCameraForm& form = Open(record);
+    EXPECT_EQ(form.TimerStatus->text(), " 0/60");
+    ASSERT_EQ(form.Fetches().size(), 1u);
+    ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
+    Tick(58);
+    EXPECT_EQ(form.TimerStatus->text(), " 58/60");
+    Tick();
+    EXPECT_EQ(form.TimerStatus->text(), " 59/60");
+    EXPECT_TRUE(form.Fetches().empty()) << "the first fetch was disposed of long ago";
+    Tick();
+    EXPECT_EQ(form.TimerStatus->text(), " 0/60");
+    EXPECT_EQ(form.Fetches().size(), 1u);
+}
+
+TEST_F(CameraWindowTest, AStartDelayPutsTheFirstFetchLater) {
+    peer_.putFile(QStringLiteral("cam.jpg"), Jpeg(64, 48), kModified);
+    TCameraForm& form = Open(Camera(QStringLiteral("cam.jpg")), 4);
+    Tick(3);
+    EXPECT_TRUE(form.Fetches().empty());
+    Tick();
+    EXPECT_EQ(form.Fetches().size(), 1u);
+}
+
+TEST_F(CameraWindowTest, ThumbnailSizeIs194WideWithTheAspectOfThePicture) {
+    peer_.putFile(QStringLiteral("cam.jpg"), Jpeg(320, 240), kModified);
+    TCameraForm& form = Open(Camera(QStringLiteral("cam.jpg"), View::Thumbnail));
+    ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
+    EXPECT_EQ(form.WinWidth(), 194);
+    EXPECT_EQ(PictureArea(), QSize(186, 140));
+    EXPECT_EQ(form.Picture.width, 186) << "the rescaled copy replaces the picture";
+    EXPECT_EQ(form.WinHeight(), 140 + form.FrameHeight + form.MenuHeight + form.StatusPanelHeight());
+    EXPECT_EQ(form.minimumSize(), form.maximumSize()) << "the thumbnail view holds its size";
+}
+
+TEST_F(CameraWindowTest, ThumbnailSizeBeforeAnyPictureIs163PlusPanelsAndMenu) {
+    QFile::remove(Paths().StartPictureFile);
+    TCameraForm& form = Open(Camera(QStringLiteral("missing.jpg"), View::Thumbnail));
+    EXPECT_EQ(form.WinWidth(), 194);
+    EXPECT_EQ(form.WinHeight(), 163 + form.MenuHeight + form.StatusPanelHeight());
+}
+
+TEST_F(CameraWindowTest, ViewTogglesKeepThePictureAreaAndChangeTheHeightByTheirPart) {
+    peer_.putFile(QStringLiteral("cam.jpg"), Jpeg(320, 240), kModified);
+    TCameraForm& form = Open(Camera(QStringLiteral("cam.jpg")));
+    ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
+    ASSERT_EQ(PictureArea(), QSize(320, 240));
+    const int height = form.WinHeight();
+    const int panel = form.StatusPanelHeight();
+
+    form.MMenu->trigger();
+    EXPECT_FALSE(form.MMenu->isChecked());
+    EXPECT_FALSE(form.PMenu->isChecked());
+    EXPECT_TRUE(form.MainMenu->actions().isEmpty());
+    EXPECT_EQ(form.WinHeight(), height - form.MenuHeight);
+    EXPECT_EQ(PictureArea(), QSize(320, 240));
+    EXPECT_EQ(form.PaintBox->y(), 0);
+
+    form.PBrightnessControl->trigger();
+    EXPECT_TRUE(form.MBrightnessControl->isChecked());
+    EXPECT_EQ(form.WinHeight(), height - form.MenuHeight + 21);
+    EXPECT_EQ(form.Panel1->geometry(), QRect(0, 0, 320, 21));
+    EXPECT_EQ(form.BNTrackBar->width(), 320 - 98);
+    EXPECT_EQ(PictureArea(), QSize(320, 240));
+
+    form.MStatusLines->trigger();
+    EXPECT_FALSE(form.PStatusLines->isChecked());
+    EXPECT_EQ(form.WinHeight(), height - form.MenuHeight + 21 - panel);
+    EXPECT_EQ(PictureArea(), QSize(320, 240));
+
+    form.PStatusLines->trigger();
+    form.MBrightnessControl->trigger();
+    form.PMenu->trigger();
+    EXPECT_EQ(form.WinHeight(), height);
+    EXPECT_EQ(PictureArea(), QSize(320, 240));
+    QStringList titles;
+    for (QAction* menu : form.MainMenu->actions()) {
+        titles << menu->text();
+    }
+    EXPECT_EQ(titles, QStringList({"&Camera", "&View", "&Help"}));
+}
+
+TEST_F(CameraWindowTest, F12ShrinksToTrayWithTheMenuShownOrHidden) {
+    TCameraForm& form = Open(Camera(QStringLiteral("missing.jpg")));
+    form.activateWindow();
+    QTest::keyClick(&form, Qt::Key_F12);
+    EXPECT_EQ(host_.shrinkCalls, 1);
+    form.MMenu->trigger();
+    QTest::keyClick(&form, Qt::Key_F12);
+    EXPECT_EQ(host_.shrinkCalls, 2);
+}
+
+TEST_F(CameraWindowTest, AResizableWindowKeepsTheSideTheUserDraggedAndTheAspect) {
+    peer_.putFile(QStringLiteral("cam.jpg"), Jpeg(320, 240), kModified);
+    TCameraForm& form = Open(Camera(QStringLiteral("cam.jpg"), View::Resizable));
+    ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
+    EXPECT_LT(form.minimumWidth(), form.maximumWidth());
+    const QSize area = PictureArea();
+
+    // Only the right border: the width stays, the height follows.
+    form.resize(400, form.height());
+    EXPECT_EQ(PictureArea(), QSize(400, 300));
+    // Only the bottom border: the height stays.
+    form.resize(form.width(), form.height() + 60);
+    EXPECT_EQ(PictureArea(), QSize(480, 360));
+    // Narrower than 194 springs back.
+    form.setMinimumSize(0, 0);
+    form.resize(50, form.height());
+    EXPECT_EQ(form.WinWidth(), 194);
+    EXPECT_EQ(PictureArea().width(), 186);
+    EXPECT_NE(PictureArea(), area);
+}
+
+TEST_F(CameraWindowTest, SwitchingToOriginalSizeDecodesThePictureAgainAtFullSize) {
+    peer_.putFile(QStringLiteral("cam.jpg"), Jpeg(320, 240), kModified);
+    TCameraForm& form = Open(Camera(QStringLiteral("cam.jpg"), View::Thumbnail));
+    ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
+    form.POriginalSize->trigger();
+    EXPECT_TRUE(form.MOriginalSize->isChecked());
+    EXPECT_FALSE(form.MThumbnailSize->isChecked());
+    EXPECT_FALSE(form.PThumbnailSize->isChecked());
+    EXPECT_EQ(PictureArea(), QSize(320, 240));
+    EXPECT_EQ(form.minimumSize(), form.maximumSize());
+    form.MResizable->trigger();
+    EXPECT_TRUE(form.PResizable->isChecked());
+    EXPECT_LT(form.minimumWidth(), form.maximumWidth());
+    // Triggering the checked size again changes nothing.
+    form.MResizable->trigger();
+    EXPECT_TRUE(form.MResizable->isChecked());
+}
+
+TEST_F(CameraWindowTest, ANewPictureResetsTheGammaUnlessLocked) {
+    const QString a = dir_.file(QStringLiteral("a.jpg"));
+    const QString b = dir_.file(QStringLiteral("b.jpg"));
+    for (const QString& name : {a, b}) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Jpeg(200, 150, name == a ? 1 : 2));
+    }
+    TCameraForm& form = Open(Camera(QStringLiteral("missing.jpg")));
+    ASSERT_TRUE(form.ShowPictureFile(a));
+
+    form.BNTrackBar->setPosition(150);
+    EXPECT_EQ(form.Label1->text(), "1.50");
+    EXPECT_TRUE(form.Timer1->isActive()) << "applied only once the track bar rests";
+    EXPECT_TRUE(form.Adjusted.empty());
+    form.Timer1Timer();
+    EXPECT_FALSE(form.Timer1->isActive());
+    EXPECT_TRUE(form.Adjusted.samePixels(ApplyGamma(form.Picture, 150)));
+
+    ASSERT_TRUE(form.ShowPictureFile(b));
+    EXPECT_EQ(form.BNTrackBar->Position(), 100);
+    EXPECT_EQ(form.Label1->text(), "1.00");
+    EXPECT_TRUE(form.Adjusted.empty());
+
+    form.BNTrackBar->setPosition(150);
+    form.Timer1Timer();
+    form.BrightnessLockBtn->setDown(true);
+    ASSERT_TRUE(form.ShowPictureFile(a));
+    EXPECT_EQ(form.Label1->text(), "1.50");
+    EXPECT_TRUE(form.Adjusted.samePixels(ApplyGamma(form.Picture, 150))) << "shown at 1.50 at once";
+
+    // The step buttons move the track bar by one.
+    emit form.InsetButton3->OnClick();
+    EXPECT_EQ(form.BNTrackBar->Position(), 151);
+    emit form.InsetButton2->OnClick();
+    emit form.InsetButton2->OnClick();
+    EXPECT_EQ(form.BNTrackBar->Position(), 149);
+}
+
+TEST_F(CameraWindowTest, AnUndecodableFileLeavesThePictureOnScreen) {
+    TCameraForm& form = Open(Camera(QStringLiteral("missing.jpg")));
+    const QString bad = dir_.file(QStringLiteral("bad.jpg"));
+    QFile file(bad);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Jpeg(100, 80).left(300));
+    file.close();
+    const QByteArray before = ReadAll(form.PictureFile);
+    EXPECT_FALSE(form.ShowPictureFile(bad));
+    EXPECT_EQ(form.Picture.width, 160);
+    EXPECT_EQ(ReadAll(form.PictureFile), before);
+}
+
+TEST_F(CameraWindowTest, SaveAsWritesThePictureAsShown) {
+    peer_.putFile(QStringLiteral("cam.jpg"), Jpeg(320, 240), kModified);
+    TCameraForm& form = Open(Camera(QStringLiteral("cam.jpg"), View::Thumbnail));
+    ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
+    const QString target = dir_.file(QStringLiteral("shown.jpg"));
+    QString proposedDir, proposedName;
+    PictureSaveDialog::SetAnswerForTest([&](const PictureSaveDialog& dialog) -> std::optional<QString> {
+        proposedDir = dialog.InitialDir;
+        proposedName = dialog.FileName;
+        return target;
+    });
+    form.PSaveAs->trigger();
+    EXPECT_EQ(proposedDir, QFileInfo(dir_.file(QStringLiteral("pics/cam00001.jpg"))).absolutePath());
+    EXPECT_EQ(proposedName, "cam00001.jpg");
+    EXPECT_EQ(form.LastSaved, target);
+    const DecodeResult saved = DecodeJpegFile(target);
+    ASSERT_TRUE(saved.ok());
+    EXPECT_EQ(saved.picture.width, 186);
+    EXPECT_EQ(saved.picture.height, 140);
+
+    // Cancel keeps everything.
+    PictureSaveDialog::SetAnswerForTest([](const PictureSaveDialog&) { return std::optional<QString>(); });
+    form.MSaveAs->trigger();
+    EXPECT_EQ(form.LastSaved, target);
+}
+
+TEST_F(CameraWindowTest, WithTheMasterSwitchNothingIsSavedButSaveAsOffersTheDefaultName) {
+    host_.settings.AutoSaveMaster = true;
+    peer_.putFile(QStringLiteral("cam.jpg"), Jpeg(320, 240), kModified);
+    TCameraForm& form = Open(Camera(QStringLiteral("cam.jpg")));
+    ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
+    EXPECT_EQ(form.SaveNum, 1);
+    EXPECT_FALSE(QDir(dir_.file(QStringLiteral("pics"))).exists());
+    EXPECT_EQ(form.LastSaved, dir_.file(QStringLiteral("default/picture.jpg")));
+}
+
+TEST_F(CameraWindowTest, AutoSaveItemsFlipTogether) {
+    TCameraForm& form = Open(Camera(QStringLiteral("missing.jpg")));
+    ASSERT_TRUE(form.MAutoSave->isChecked());
+    form.PAutoSave->trigger();
+    EXPECT_FALSE(form.MAutoSave->isChecked());
+    EXPECT_FALSE(form.PAutoSave->isChecked());
+    form.MAutoSave->trigger();
+    EXPECT_TRUE(form.MAutoSave->isChecked());
+    EXPECT_TRUE(form.PAutoSave->isChecked());
+}
+
+TEST_F(CameraWindowTest, ClosingByMenuOrTitleBarStoresTheStateExactlyOnce) {
+    for (const bool byMenu : {true, false}) {
+        host_.windowClosedCalls = 0;
+        CameraRecord record = Camera(QStringLiteral("missing.jpg"));
+        record.SaveNum = 41;
+        TCameraForm& form = Open(record);
+        form.MStatusLines->trigger();
+        const QString pictureFile = form.PictureFile;
+        ASSERT_TRUE(QFileInfo::exists(pictureFile));
+        if (byMenu) {
+            form.Close1->trigger();
+        } else {
+            form.close();
+        }
+        form.close();
+        EXPECT_EQ(host_.windowClosedCalls, 1) << byMenu;
+        EXPECT_FALSE(QFileInfo::exists(pictureFile));
+        EXPECT_TRUE(form.Fetches().empty());
+        EXPECT_EQ(form.TimerStatus->text(), "not connected");
+        const CameraRecord& stored = host_.records[7];
+        EXPECT_EQ(stored.SaveNum, 41);
+        EXPECT_FALSE(stored.VStatusLines);
+        EXPECT_TRUE(stored.VOriginal);
+        EXPECT_TRUE(stored.VMenu);
+        EXPECT_EQ(stored.WinWidth, form.WinWidth());
+        EXPECT_EQ(stored.WinHeight, form.WinHeight());
+    }
+}
+
+TEST_F(CameraWindowTest, PropertiesAppliesTheEditedCameraAndFetchesAtOnce) {
+    peer_.putFile(QStringLiteral("other.jpg"), Jpeg(320, 240), kModified);
+    TCameraForm& form = Open(Camera(QStringLiteral("missing.jpg")));
+    ASSERT_TRUE(WaitForNewest(QStringLiteral("bad URL path")));
+    host_.editAnswer = [this](CameraRecord& record) {
+        record.Desc = QStringLiteral("Pier");
+        record.URL = peer_.url(QStringLiteral("other.jpg"));
+        record.Interval = 30;
+        return true;
+    };
+    form.PProperties->trigger();
+    EXPECT_EQ(form.windowTitle(), "Pier - Vexaview");
+    EXPECT_EQ(host_.records[7].Desc, "Pier");
+    EXPECT_EQ(host_.renamedCalls, 1);
+    EXPECT_EQ(form.Interval, 30);
+    EXPECT_EQ(form.Fetches().size(), 1u) << "the old fetches were closed, a new one started";
+    ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
+
+    // Cancel changes nothing.
+    host_.editAnswer = nullptr;
+    form.MProperties->trigger();
+    EXPECT_EQ(form.windowTitle(), "Pier - Vexaview");
+}
+
+TEST_F(CameraWindowTest, GroupCommandsHelpAndAboutGoToTheMainWindow) {
+    TCameraForm& form = Open(Camera(QStringLiteral("missing.jpg")));
+    form.CaptionBtn1Click();
+    form.CaptionBtn2Click();
+    form.MContents->trigger();
+    form.MAbout->trigger();
+    EXPECT_EQ(host_.restoreCalls, 1);
+    EXPECT_EQ(host_.minimizeCalls, 1);
+    EXPECT_EQ(host_.helpContexts, QList<int>{100});
+    EXPECT_EQ(host_.aboutCalls, 1);
+
+    host_.allMinimized = true;
+    form.setWindowState(Qt::WindowMinimized);
+    form.setWindowState(Qt::WindowNoState);
+    EXPECT_EQ(host_.leaveCalls, 1);
+}
+
+TEST(CameraFormMenus, CarryTheirCaptionsChecksAndShortcut) {
+    FakeCameraHost host;
+    TCameraForm form(host);
+    struct Item {
+        QAction* action;
+        const char* caption;
+        bool checkable;
+    };
+    const Item items[] = {
+        {form.ShrinkToTray1, "&Shrink To Tray", false},
+        {form.MSaveAs, "Save &As...", false},
+        {form.MRefreshNow, "&Refresh Now", false},
+        {form.MAutoSave, "A&uto Save", true},
+        {form.MHomepage, "&Website", false},
+        {form.MProperties, "&Properties...", false},
+        {form.Close1, "&Close", false},
+        {form.MThumbnailSize, "&Thumbnail Size", true},
+        {form.MOriginalSize, "&Original Size", true},
+        {form.MResizable, "&Resizable", true},
+        {form.MMenu, "&Menu", true},
+        {form.MBrightnessControl, "&Gamma Control", true},
+        {form.MStatusLines, "&Status Lines", true},
+        {form.MContents, "&Contents", false},
+        {form.MAbout, "&About", false},
+        {form.PSaveAs, "Save &As...", false},
+        {form.PRefreshNow, "&Refresh Now", false},
+        {form.PAutoSave, "A&uto Save", true},
+        {form.Website1, "&Website", false},
+        {form.PProperties, "&Properties...", false},
+        {form.PExit, "&Close", false},
+        {form.PThumbnailSize, "&Thumbnail Size", true},
+        {form.POriginalSize, "&Original Size", true},
+        {form.PResizable, "R&esizable", true},
+        {form.PMenu, "&Menu", true},
+        {form.PBrightnessControl, "&Gamma Control", true},
+        {form.PStatusLines, "&Status Lines", true},
+    };
+    for (const Item& item : items) {
+        ASSERT_NE(item.action, nullptr);
+        EXPECT_EQ(item.action->text(), QString::fromLatin1(item.caption));
+        EXPECT_EQ(item.action->isCheckable(), item.checkable) << item.caption;
+    }
+    EXPECT_EQ(form.ShrinkToTray1->shortcut(), QKeySequence(Qt::Key_F12));
+    EXPECT_EQ(form.MCamera->title(), "&Camera");
+    EXPECT_EQ(form.MView->title(), "&View");
+    EXPECT_EQ(form.MHelp->title(), "&Help");
+}
+
 } // namespace
 } // namespace vexa
