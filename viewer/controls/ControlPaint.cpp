@@ -8,13 +8,15 @@ namespace vexa {
 
 BevelColors BevelColorsOf(const QWidget& widget) {
     const QPalette& pal = widget.palette();
+    // Eight bits per channel, as the pixels that get painted: palettes may carry finer shades.
+    auto role = [&](QPalette::ColorRole r) { return QColor::fromRgb(pal.color(QPalette::Active, r).rgb()); };
     BevelColors c;
-    c.face = pal.color(QPalette::Active, QPalette::Button);
-    c.shadow = pal.color(QPalette::Active, QPalette::Dark);
-    c.highlight = pal.color(QPalette::Active, QPalette::Light);
-    c.light3d = pal.color(QPalette::Active, QPalette::Midlight);
+    c.face = role(QPalette::Button);
+    c.shadow = role(QPalette::Dark);
+    c.highlight = role(QPalette::Light);
+    c.light3d = role(QPalette::Midlight);
     c.black = QColor(Qt::black);
-    c.text = pal.color(QPalette::Active, QPalette::ButtonText);
+    c.text = role(QPalette::ButtonText);
     return c;
 }
 

@@ -4,8 +4,10 @@
 #include <QDialog>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcutEvent>
 
 namespace vexa {
 
@@ -84,6 +86,15 @@ TInsetButton::~TInsetButton() {
 
 void TInsetButton::setCaption(const QString& caption) {
     caption_ = caption;
+    // Alt and the accelerator must work even while an edit box has the focus.
+    if (shortcutId_ != 0) {
+        releaseShortcut(shortcutId_);
+        shortcutId_ = 0;
+    }
+    const QKeySequence mnemonic = QKeySequence::mnemonic(caption_);
+    if (!mnemonic.isEmpty()) {
+        shortcutId_ = grabShortcut(mnemonic);
+    }
     update();
 }
 
@@ -167,7 +178,7 @@ void TInsetButton::rebuildImages() {
     for (int i = 0; i < numGlyphs_; ++i) {
         QPixmap piece = glyph_.copy(i * iw, 0, iw, ih);
         const QColor transparent = piece.toImage().pixelColor(0, ih - 1);
-        piece.setMask(piece.createMaskFromColor(transparent, Qt::MaskOutColor));
+        piece.setMask(piece.createMaskFromColor(transparent, Qt::MaskInColor)); // matching pixels clear
         images_.push_back(piece);
     }
 }
@@ -351,6 +362,16 @@ bool TInsetButton::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TInsetButton::event(QEvent* event) {
+    if (event->type() == QEvent::Shortcut && static_cast<QShortcutEvent*>(event)->shortcutId() == shortcutId_) {
+        if (isEnabled() && isVisible()) {
+            QPointer<TInsetButton> self(this);
+            emit OnClick();
+            if (self) {
+                ClickStep();
+            }
+        }
+        return true;
+    }
     if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show) {
         watchWindow();
     }

@@ -152,6 +152,7 @@ private:
     QList<QPixmap> images_;
     QTimer timer_;
     QPointer<QWidget> watchedWindow_;
+    int shortcutId_ = 0;
 };
 
 } // namespace vexa

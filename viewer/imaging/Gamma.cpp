@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vexa {
 
@@ -20,7 +21,18 @@ void ApplyGammaTable(RgbPicture& picture, const GammaTable& table) {
     const std::size_t bytes = 3 * static_cast<std::size_t>(picture.width);
     for (int y = 0; y < picture.height; ++y) {
         std::uint8_t* p = picture.row(y);
-        for (std::size_t x = 0; x < bytes; ++x) {
+        std::size_t x = 0;
+        // Eight bytes per step through a register, so the loads need not wait for the stores.
+        for (; x + 8 <= bytes; x += 8) {
+            std::uint64_t in;
+            std::memcpy(&in, p + x, 8);
+            std::uint64_t out = 0;
+            for (int b = 0; b < 8; ++b) {
+                out |= static_cast<std::uint64_t>(table[(in >> (8 * b)) & 0xFF]) << (8 * b);
+            }
+            std::memcpy(p + x, &out, 8);
+        }
+        for (; x < bytes; ++x) {
             p[x] = table[p[x]];
         }
     }

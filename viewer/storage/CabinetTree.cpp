@@ -5,10 +5,20 @@
 namespace vexa {
 namespace {
 
-void CollectPreOrder(const std::vector<std::unique_ptr<CabinetNode>>& nodes, std::vector<CabinetNode*>& out) {
-    for (const auto& node : nodes) {
-        out.push_back(node.get());
-        CollectPreOrder(node->Children, out);
+// Walks without recursion: a damaged file may nest very deep.
+template <class Visit>
+void WalkPreOrder(const std::vector<std::unique_ptr<CabinetNode>>& roots, Visit visit) {
+    std::vector<std::pair<CabinetNode*, int>> stack;
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
+        stack.emplace_back(it->get(), 0);
+    }
+    while (!stack.empty()) {
+        const auto [node, depth] = stack.back();
+        stack.pop_back();
+        visit(node, depth);
+        for (auto it = node->Children.rbegin(); it != node->Children.rend(); ++it) {
+            stack.emplace_back(it->get(), depth + 1);
+        }
     }
 }
 
@@ -52,9 +62,23 @@ CabinetNode* CabinetTree::AddChild(CabinetNode* parent, QString name) {
     return raw;
 }
 
+void CabinetTree::Clear() {
+    // Node by node, so that a deep tree does not recurse in the destructors.
+    std::vector<std::unique_ptr<CabinetNode>> pending = std::move(roots_);
+    roots_.clear();
+    while (!pending.empty()) {
+        std::unique_ptr<CabinetNode> node = std::move(pending.back());
+        pending.pop_back();
+        for (auto& child : node->Children) {
+            pending.push_back(std::move(child));
+        }
+        node->Children.clear();
+    }
+}
+
 std::vector<CabinetNode*> CabinetTree::PreOrder() const {
     std::vector<CabinetNode*> nodes;
-    CollectPreOrder(roots_, nodes);
+    WalkPreOrder(roots_, [&nodes](CabinetNode* node, int) { nodes.push_back(node); });
     return nodes;
 }
 
@@ -122,11 +146,11 @@ CabinetTree::ReadResult CabinetTree::ReadText(const QByteArray& text) {
 
 QByteArray CabinetTree::ToText() const {
     QByteArray text;
-    for (const CabinetNode* node : PreOrder()) {
-        text += QByteArray(node->Level(), '\t');
+    WalkPreOrder(roots_, [&text](const CabinetNode* node, int depth) {
+        text += QByteArray(depth, '\t');
         text += EncodeCodePage(node->Name);
         text += "\r\n";
-    }
+    });
     return text;
 }
 

@@ -22,9 +22,14 @@ struct CabinetNode {
 // and gives it back for saving.
 class CabinetTree {
 public:
+    CabinetTree() = default;
+    CabinetTree(CabinetTree&&) = default;
+    CabinetTree& operator=(CabinetTree&&) = default;
+    ~CabinetTree() { Clear(); }
+
     // Appends a cabinet as the last child of `parent` (nullptr: as the last top-level cabinet).
     CabinetNode* AddChild(CabinetNode* parent, QString name);
-    void Clear() { roots_.clear(); }
+    void Clear();
     bool IsEmpty() const { return roots_.empty(); }
     const std::vector<std::unique_ptr<CabinetNode>>& TopLevel() const { return roots_; }
 

@@ -13,6 +13,10 @@ QString& CachedBrowser() {
 } // namespace
 
 void OpenInBrowser(const QString& address) {
+    // A browser would take such an "address" for one of its switches.
+    if (address.startsWith(QLatin1Char('-'))) {
+        return;
+    }
     QString& browser = CachedBrowser();
     if (browser.isEmpty()) {
         browser = platform::FindDefaultBrowser();

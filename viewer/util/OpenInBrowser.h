@@ -6,7 +6,8 @@ namespace vexa {
 
 // Starts the user's web browser on `address`, which it receives as its one argument whatever
 // characters it holds. The browser is looked up on the first call and kept; a look-up that
-// finds nothing is tried again on the next call. Never reports an error.
+// finds nothing is tried again on the next call. Never reports an error. An address that
+// begins with "-" is not passed on, since the browser would read it as a switch.
 void OpenInBrowser(const QString& address);
 
 // The browser program found so far (empty before the first successful look-up).

@@ -1,0 +1,75 @@
+#include "platform/AtomicFile.h"
+
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+unsigned ModeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 0777) : 0;
+}
+
+QByteArray Read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+TEST(AtomicFile, WriteReplacesWithTheModeAskedFor) {
+    vexa::test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("data.dat"));
+    ASSERT_TRUE(platform::WriteFileAtomically(path, "first", platform::kPublicFileMode));
+    EXPECT_EQ(Read(path), QByteArray("first"));
+    ASSERT_TRUE(platform::WriteFileAtomically(path, "second", platform::kPrivateFileMode));
+    EXPECT_EQ(Read(path), QByteArray("second"));
+    EXPECT_EQ(ModeOf(path), 0600u);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("data.dat")});
+}
+
+TEST(AtomicFile, FailedWriteLeavesTheTargetAlone) {
+    vexa::test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("data.dat"));
+    ASSERT_TRUE(platform::WriteFileAtomically(path, "old", platform::kPublicFileMode));
+    // A folder in the way: the rename cannot replace it.
+    const QString blocked = dir.file(QStringLiteral("blocked"));
+    QDir().mkpath(blocked + QStringLiteral("/inside"));
+    QString error;
+    EXPECT_FALSE(platform::WriteFileAtomically(blocked, "new", platform::kPublicFileMode, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(platform::WriteFileAtomically(dir.file(QStringLiteral("no/such/dir.dat")), "x", 0600, &error));
+    EXPECT_EQ(Read(path), QByteArray("old"));
+    QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(files, QStringList{QStringLiteral("data.dat")});
+}
+
+TEST(AtomicFile, CreateWithModeStartsAfresh) {
+    vexa::test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("scratch.dat"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("stale contents");
+        old.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    }
+    QFile file;
+    ASSERT_TRUE(platform::CreateFileWithMode(file, path, platform::kPrivateFileMode));
+    file.write("new");
+    ASSERT_TRUE(platform::SyncToDisk(file));
+    file.close();
+    EXPECT_EQ(Read(path), QByteArray("new"));
+    EXPECT_EQ(ModeOf(path), 0600u);
+
+    const QString target = dir.file(QStringLiteral("list.dat"));
+    ASSERT_TRUE(platform::WriteFileAtomically(target, "old list", platform::kPrivateFileMode));
+    ASSERT_TRUE(platform::ReplaceFile(path, target));
+    EXPECT_EQ(Read(target), QByteArray("new"));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(platform::ReplaceFile(path, target)); // nothing left to rename
+    EXPECT_EQ(Read(target), QByteArray("new"));
+}

@@ -1,0 +1,124 @@
+#include "viewer/imaging/JpegCodec.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/viewer/imaging/TestPictures.h"
+
+#include <QFile>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+using namespace vexa;
+
+namespace {
+
+double MeanAbsoluteDifference(const RgbPicture& a, const RgbPicture& b) {
+    double total = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+        total += std::abs(a.pixels[i] - b.pixels[i]);
+    }
+    return total / static_cast<double>(a.pixels.size());
+}
+
+} // namespace
+
+TEST(DecodeJpeg, ColourGrayscaleAndProgressiveComeOutAs24BitColour) {
+    struct Row {
+        const char* name;
+        test::JpegKind kind;
+    } const rows[] = {{"rgb", test::JpegKind::Rgb},
+                      {"grayscale", test::JpegKind::Grayscale},
+                      {"progressive", test::JpegKind::Progressive}};
+    for (const Row& row : rows) {
+        const DecodeResult result = DecodeJpeg(test::MakeJpeg(row.kind, 37, 21));
+        ASSERT_TRUE(result.ok()) << row.name << ": " << result.error.toStdString();
+        EXPECT_EQ(result.picture.width, 37) << row.name;
+        EXPECT_EQ(result.picture.height, 21) << row.name;
+        EXPECT_EQ(result.picture.pixels.size(), 37u * 21u * 3u) << row.name;
+    }
+    // A grey picture has equal channels once expanded.
+    const RgbPicture grey = DecodeJpeg(test::MakeJpeg(test::JpegKind::Grayscale, 16, 16)).picture;
+    for (int x = 0; x < 16; ++x) {
+        EXPECT_EQ(grey.row(5)[3 * x], grey.row(5)[3 * x + 1]);
+        EXPECT_EQ(grey.row(5)[3 * x], grey.row(5)[3 * x + 2]);
+    }
+}
+
+TEST(DecodeJpeg, BrokenFilesEndAsFailures) {
+    const QByteArray good = test::MakeJpeg(test::JpegKind::Rgb, 64, 48);
+    const qsizetype scan = test::ScanDataOffset(good);
+    ASSERT_GT(scan, 0);
+    const qsizetype sof = good.indexOf(QByteArray("\xFF\xC0", 2));
+    const qsizetype sos = good.indexOf(QByteArray("\xFF\xDA", 2));
+    ASSERT_GT(sof, 0);
+    QByteArray badPrecision = good;
+    badPrecision[sof + 4] = '\x07';
+    QByteArray missingTable = good;
+    missingTable[sos + 6] = '\x33'; // the first component asks for Huffman tables 3, never defined
+    struct Row {
+        const char* name;
+        QByteArray data;
+    } const rows[] = {
+        {"zero-byte.jpg", QByteArray()},
+        {"text-not-jpeg.jpg", QByteArray("<html>404</html>")},
+        {"truncated-in-header.jpg", good.left(40)},
+        {"truncated-after-sos.jpg", good.left(scan + 20)},
+        {"truncated-before-eoi.jpg", good.left(good.size() - 200)},
+        {"soi-only.jpg", good.left(2)},
+        {"cmyk.jpg", test::MakeJpeg(test::JpegKind::Cmyk, 16, 16)},
+        {"sof-precision-7.jpg", badPrecision},
+        {"scan-uses-missing-huffman-table.jpg", missingTable},
+    };
+    for (const Row& row : rows) {
+        const DecodeResult result = DecodeJpeg(row.data);
+        EXPECT_FALSE(result.ok()) << row.name;
+        EXPECT_TRUE(result.picture.empty()) << row.name;
+    }
+}
+
+TEST(DecodeJpeg, HugeDeclaredSizeIsRefusedBeforeAllocating) {
+    QByteArray data = test::MakeJpeg(test::JpegKind::Rgb, 16, 16);
+    const qsizetype sof = data.indexOf(QByteArray("\xFF\xC0", 2));
+    ASSERT_GT(sof, 0);
+    // Height and width 65000 × 65000.
+    data[sof + 5] = '\xFD';
+    data[sof + 6] = '\xE8';
+    data[sof + 7] = '\xFD';
+    data[sof + 8] = '\xE8';
+    const DecodeResult result = DecodeJpeg(data);
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.error, QStringLiteral("picture too large"));
+}
+
+TEST(DecodeJpegFile, MissingFileFails) {
+    test::TempDir dir;
+    EXPECT_FALSE(DecodeJpegFile(dir.file(QStringLiteral("absent.jpg"))).ok());
+}
+
+TEST(SaveJpegFile, WritesQuality80ThatDecodesCloseToTheOriginal) {
+    test::TempDir dir;
+    RgbPicture picture(120, 90);
+    for (int y = 0; y < 90; ++y) {
+        for (int x = 0; x < 120; ++x) {
+            picture.row(y)[3 * x] = static_cast<std::uint8_t>(x * 2);
+            picture.row(y)[3 * x + 1] = static_cast<std::uint8_t>(y * 2);
+            picture.row(y)[3 * x + 2] = static_cast<std::uint8_t>(x < 60 ? 40 : 200);
+        }
+    }
+    const QString name = dir.file(QStringLiteral("saved.jpg"));
+    ASSERT_EQ(SaveJpegFile(picture, name), QString());
+    const DecodeResult back = DecodeJpegFile(name);
+    ASSERT_TRUE(back.ok());
+    ASSERT_EQ(back.picture.width, 120);
+    ASSERT_EQ(back.picture.height, 90);
+    EXPECT_LT(MeanAbsoluteDifference(picture, back.picture), 3.0);
+    // Quality 80 is smaller than quality 95 and larger than quality 50.
+    const qsizetype size80 = QFile(name).size();
+    EXPECT_LT(size80, EncodeJpeg(picture, 95).size());
+    EXPECT_GT(size80, EncodeJpeg(picture, 50).size());
+}
+
+TEST(SaveJpegFile, UnwritablePlaceAndEmptyPictureReportAReason) {
+    test::TempDir dir;
+    EXPECT_NE(SaveJpegFile(test::TexturedPicture(8, 8), dir.file(QStringLiteral("no/such/folder/x.jpg"))), QString());
+    EXPECT_NE(SaveJpegFile(RgbPicture(), dir.file(QStringLiteral("empty.jpg"))), QString());
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("empty.jpg"))));
+}

@@ -1,0 +1,17 @@
+#include "viewer/imaging/QImageConvert.h"
+#include "tests/viewer/imaging/TestPictures.h"
+
+#include <gtest/gtest.h>
+
+using namespace vexa;
+
+TEST(QImageConvert, RoundTripKeepsEveryByte) {
+    const RgbPicture picture = test::NoisePicture(7, 5);
+    const QImage image = ToQImage(picture);
+    ASSERT_EQ(image.size(), QSize(7, 5));
+    EXPECT_EQ(image.pixelColor(2, 1), QColor(picture.row(1)[6], picture.row(1)[7], picture.row(1)[8]));
+    EXPECT_TRUE(FromQImage(image).samePixels(picture));
+    // Another format is converted on the way in.
+    EXPECT_TRUE(FromQImage(image.convertToFormat(QImage::Format_ARGB32)).samePixels(picture));
+    EXPECT_TRUE(ToQImage(RgbPicture()).isNull());
+}

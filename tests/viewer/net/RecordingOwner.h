@@ -1,0 +1,39 @@
+#pragma once
+
+#include "viewer/net/FetchOwner.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace vexa::test {
+
+// A fetch owner that writes down every notification, in order.
+class RecordingOwner : public FetchOwner {
+public:
+    explicit RecordingOwner(Kind kind = Kind::Monitor) : FetchOwner(kind) {}
+
+    QStringList log;
+    int finished = 0;
+    int headers = 0;
+    std::function<void(THttpCli&)> onFinished;
+
+protected:
+    void FetchStateChanged(THttpCli& f) override { log << QStringLiteral("state %1").arg(f.State); }
+    void FetchHeaderDone(THttpCli& f) override {
+        ++headers;
+        log << QStringLiteral("header %1").arg(f.Status);
+    }
+    void FetchProgress(THttpCli& f) override { log << QStringLiteral("progress %1").arg(f.Received); }
+    void FetchFinished(THttpCli& f) override {
+        ++finished;
+        log << QStringLiteral("finished %1").arg(f.Status);
+        if (onFinished) {
+            onFinished(f);
+        }
+    }
+    void FetchAborting(THttpCli&) override { log << QStringLiteral("aborting"); }
+    void FetchTimedOut(THttpCli&) override { log << QStringLiteral("timeout"); }
+};
+
+} // namespace vexa::test

@@ -1,0 +1,194 @@
+#include "viewer/net/ResponseReader.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/viewer/net/RecordingOwner.h"
+#include "viewer/net/HttpDate.h"
+#include "viewer/util/DateTime.h"
+
+#include <QFile>
+#include <deque>
+#include <gtest/gtest.h>
+
+using namespace vexa;
+
+namespace {
+
+// A fetch waiting for its header, fed from a list of reads.
+class FedFetch : public ::testing::Test {
+protected:
+    void SetUp() override { Reset(); }
+
+    void Reset() {
+        fetch = std::make_unique<THttpCli>();
+        fetch->Monitor = &owner;
+        fetch->State = fsAwaitingHeader;
+        fetch->TempFile = dir.file(QStringLiteral("body%1.dat").arg(++files));
+        fetch->Body = std::make_unique<QFile>(fetch->TempFile);
+        ASSERT_TRUE(fetch->Body->open(QIODevice::WriteOnly));
+        owner.log.clear();
+        owner.headers = 0;
+    }
+
+    // Feeds each piece as one read.
+    void Feed(const std::vector<QByteArray>& pieces) {
+        for (const QByteArray& piece : pieces) {
+            ReadFetchWith(*fetch, [&](char* into, int capacity) {
+                EXPECT_LE(piece.size(), capacity);
+                std::memcpy(into, piece.constData(), static_cast<size_t>(piece.size()));
+                return static_cast<int>(piece.size());
+            });
+        }
+    }
+
+    QByteArray BodyFile() {
+        fetch->Body->flush();
+        QFile file(fetch->TempFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    }
+
+    test::TempDir dir;
+    test::RecordingOwner owner;
+    std::unique_ptr<THttpCli> fetch;
+    int files = 0;
+};
+
+DateTime At(int y, int mo, int d, int h, int mi, int s) {
+    DateTime out = 0;
+    EXPECT_TRUE(TryEncodeDateTime({y, mo, d, h, mi, s}, out));
+    return out;
+}
+
+const QByteArray kReply = "HTTP/1.1 200 OK\r\n"
+                          "Date: Tue, 15 Nov 1994 08:12:31 GMT\r\n"
+                          "Content-Length: 5\r\n"
+                          "Last-Modified: Sun, 06 Nov 1994 08:49:37 GMT\r\n"
+                          "\r\n"
+                          "HELLO";
+
+} // namespace
+
+TEST_F(FedFetch, HeaderSplitAnywhereOverThreeReadsIsParsedOnce) {
+    const int n = static_cast<int>(kReply.size());
+    for (int i = 1; i < n; ++i) {
+        for (int j = i; j < n; j += 3) {
+            Reset();
+            Feed({kReply.left(i), kReply.mid(i, j - i), kReply.mid(j)});
+            ASSERT_EQ(owner.headers, 1) << i << " " << j;
+            ASSERT_EQ(fetch->Status, 200);
+            ASSERT_EQ(fetch->ContentLength, 5);
+            ASSERT_DOUBLE_EQ(fetch->ServerDate, At(1994, 11, 15, 8, 12, 31));
+            ASSERT_DOUBLE_EQ(fetch->LastModified, At(1994, 11, 6, 8, 49, 37));
+            ASSERT_EQ(fetch->State, fsReceivingBody);
+            ASSERT_EQ(fetch->Received, 5);
+            ASSERT_EQ(fetch->HeldLen, 0);
+            ASSERT_EQ(BodyFile(), "HELLO") << i << " " << j;
+        }
+    }
+}
+
+TEST_F(FedFetch, BodyBytesInTheHeaderReadComeFirstAndInOrder) {
+    Feed({"HTTP/1.0 200 OK\r\n\r\nAB", QByteArray("C\0D", 3), "EF"});
+    EXPECT_EQ(owner.log, (QStringList{"header 200", "progress 2", "progress 5", "progress 7"}));
+    EXPECT_EQ(BodyFile(), QByteArray("ABC\0DEF", 7));
+}
+
+TEST_F(FedFetch, HeaderTable) {
+    struct Row {
+        const char* name;
+        QByteArray reply;
+        int status;
+        int contentLength;
+        TFetchState state;
+        QByteArray body;
+    };
+    const Row rows[] = {
+        {"bare LF", "HTTP/1.0 200 OK\nContent-Length: 3\n\nabc", 200, 3, fsReceivingBody, "abc"},
+        {"capitals", "HTTP/1.0 200 OK\r\nCONTENT-LENGTH: 3\r\n\r\nabc", 200, 3, fsReceivingBody, "abc"},
+        {"no blank after colon", "HTTP/1.0 200 OK\r\nContent-Length:3\r\n\r\nabc", 200, 0, fsReceivingBody, "abc"},
+        {"longer than its length", "HTTP/1.0 200 OK\r\nContent-Length: 1\r\n\r\nabc", 200, 1, fsReceivingBody, "abc"},
+        {"no status number", "HTTP/1.0 OK\r\n\r\nabc", 0, 0, fsReceivingBody, "abc"},
+        {"overflowing length", "HTTP/1.0 200 OK\r\nContent-Length: 99999999999\r\n\r\nx", 200, 0, fsReceivingBody, "x"},
+        {"not modified", "HTTP/1.0 304 Not Modified\r\n\r\nstale", 304, 0, fsRejected, ""},
+        {"not found", "HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone", 404, 4, fsRejected, ""},
+        // CR LF CR LF wins over an earlier LF LF: the header runs to it.
+        {"terminator order", "HTTP/1.0 200 OK\n\nContent-Length: 2\r\n\r\nab", 200, 2, fsReceivingBody, "ab"},
+        {"LF CR LF CR", "HTTP/1.0 200 OK\n\r\n\rab", 200, 0, fsReceivingBody, "ab"},
+        {"CR CR", "HTTP/1.0 200 OK\r\rab", 200, 0, fsReceivingBody, "ab"},
+    };
+    for (const Row& row : rows) {
+        Reset();
+        Feed({row.reply});
+        EXPECT_EQ(owner.headers, 1) << row.name;
+        EXPECT_EQ(fetch->Status, row.status) << row.name;
+        EXPECT_EQ(fetch->ContentLength, row.contentLength) << row.name;
+        EXPECT_EQ(fetch->State, row.state) << row.name;
+        EXPECT_EQ(fetch->Received, row.body.size()) << row.name;
+        EXPECT_EQ(BodyFile(), row.body) << row.name;
+    }
+}
+
+TEST_F(FedFetch, RejectedResponsesDropLaterBytes) {
+    Feed({"HTTP/1.0 304 Not Modified\r\n\r\n", "more", "and more"});
+    EXPECT_EQ(fetch->State, fsRejected);
+    EXPECT_EQ(fetch->Received, 0);
+    EXPECT_EQ(owner.log, QStringList{"header 304"});
+    EXPECT_EQ(BodyFile(), "");
+}
+
+TEST_F(FedFetch, FailedOrEmptyReadsKeepTheHeldBytes) {
+    Feed({"HTTP/1.0 200 OK\r\n"});
+    EXPECT_EQ(fetch->HeldLen, 17);
+    for (const int result : {-1, 0}) {
+        ReadFetchWith(*fetch, [result](char*, int) { return result; });
+        EXPECT_EQ(fetch->HeldLen, 17);
+        ASSERT_TRUE(fetch->Held);
+    }
+    Feed({"\r\nok"});
+    EXPECT_EQ(fetch->Status, 200);
+    EXPECT_EQ(BodyFile(), "ok");
+}
+
+TEST_F(FedFetch, BytesOutsideHeaderAndBodyStatesAreDropped) {
+    for (const TFetchState state : {fsConnecting, fsClosed, fsCreated}) {
+        Reset();
+        fetch->State = state;
+        Feed({"HTTP/1.0 200 OK\r\n\r\nabc"});
+        EXPECT_EQ(fetch->Status, 0);
+        EXPECT_EQ(fetch->HeldLen, 0);
+        EXPECT_TRUE(owner.log.isEmpty());
+    }
+}
+
+TEST_F(FedFetch, AHeaderThatNeverEndsIsCappedAndBecomesTheBody) {
+    const QByteArray line = "X-Filler: " + QByteArray(8180, 'x') + "\r\n"; // 8192 bytes
+    std::vector<QByteArray> reads(3, line.repeated(3));                    // 24,576 bytes each
+    Feed({reads[0], reads[1]});
+    EXPECT_EQ(fetch->HeldLen, 2 * 24576);
+    EXPECT_TRUE(owner.log.isEmpty());
+    Feed({reads[2]}); // now over 64 KiB
+    EXPECT_EQ(fetch->HeldLen, 0);
+    EXPECT_FALSE(fetch->Held);
+    EXPECT_EQ(fetch->Status, 0);
+    EXPECT_EQ(fetch->State, fsReceivingBody);
+    EXPECT_EQ(owner.log, (QStringList{"header 0", "progress 73728"}));
+    Feed({"tail"});
+    EXPECT_EQ(fetch->Received, 73732);
+    EXPECT_EQ(BodyFile(), line.repeated(9) + "tail");
+}
+
+TEST(ReadNumberAfter, Table) {
+    const std::pair<const char*, int> rows[] = {
+        {"http/1.1 200 ok", 200},
+        {"content-length: 1234\r\n", 1234},
+        {"content-length:1234\r\n", 0},
+        {"http/1.0", 0},
+        {"http/1.0 ", 0},
+        {"x 2147483647", 2147483647},
+        {"x 2147483648", 0},
+        {"x 12ab", 12},
+        {"x\n42", 42},
+        {"", 0},
+    };
+    for (const auto& [text, value] : rows) {
+        EXPECT_EQ(ReadNumberAfter(text), value) << text;
+    }
+}
