@@ -7,10 +7,7 @@
 #include "viewer/camera/CameraStatusText.h"
 #include "viewer/camera/PictureBox.h"
 #include "viewer/camera/StepGlyphs.h"
-#if __has_include("viewer/controls/CaptionBtn.h")
 #include "viewer/controls/CaptionBtn.h"
-#define VEXA_HAS_CAPTION_BTN 1
-#endif
 #include "viewer/controls/InsetButton.h"
 #include "viewer/controls/NTrackBar.h"
 #include "viewer/imaging/AutoSave.h"
@@ -176,7 +173,6 @@ void TCameraForm::BuildControls() {
     Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, &TCameraForm::Timer1Timer);
 
-#ifdef VEXA_HAS_CAPTION_BTN
     CaptionBtn1 = new TCaptionBtn(this);
     CaptionBtn1->setObjectName(QStringLiteral("CaptionBtn1"));
     CaptionBtn1->setGlyph(QChar('2'));
@@ -195,7 +191,6 @@ void TCameraForm::BuildControls() {
     CaptionBtn2->setOffsetTop(-1);
     CaptionBtn2->setShowHint(true);
     connect(CaptionBtn2, &TCaptionBtn::OnClick, this, &TCameraForm::CaptionBtn2Click);
-#endif
 }
 
 void TCameraForm::ConnectItem(QAction* item, void (TCameraForm::*handler)()) {
