@@ -327,6 +327,8 @@ void TCameraForm::TakeCamera(const CameraRecord& record, bool saveNumReset) {
     SetBoth(PAutoSave, MAutoSave, record.ASave);
     setWindowTitle((record.Desc + QStringLiteral(" - Vexaview")).left(kCaptionMax));
     PictureFile = NewTempName();
+    // Taken at once, so that no fetch of this window can be given the same name.
+    QFile(PictureFile).open(QIODevice::WriteOnly);
 }
 
 void TCameraForm::InitLayout() {
