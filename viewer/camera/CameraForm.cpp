@@ -81,15 +81,20 @@ void SetBoth(QAction* a, QAction* b, bool checked) {
 } // namespace
 
 TCameraForm::TCameraForm(CameraHost& host) : QWidget(nullptr), FetchOwner(Kind::CameraWindow), host_(host) {
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    // System menu and minimize button, no maximize button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    // The form's small 8-point font (11 pixels at 96 dpi), so the status rows keep their columns.
+    QFont small = font();
+    small.setPixelSize(platform::ScaleToScreen(11, this));
+    setFont(small);
     // InitLayout reads these again; the main window places the window before that.
-    MenuHeight = platform::SystemMetric(platform::Metric::CyMenu);
     FrameWidth = 2 * platform::SystemMetric(platform::Metric::CxFrame);
     FrameHeight =
         2 * platform::SystemMetric(platform::Metric::CyFrame) + platform::SystemMetric(platform::Metric::CyCaption) + 1;
     BuildControls();
     BuildMenus();
+    MenuHeight = MenuBarHeight();
     SaveDialog.InitialDir = QDir::currentPath();
     AgeOffset = kNoAge;
     LastKnownModified = 0;
@@ -331,8 +336,14 @@ void TCameraForm::TakeCamera(const CameraRecord& record, bool saveNumReset) {
     QFile(PictureFile).open(QIODevice::WriteOnly);
 }
 
+int TCameraForm::MenuBarHeight() const {
+    const int metric = platform::SystemMetric(platform::Metric::CyMenu);
+    // An empty menu bar measures 0 on some platforms; ours has its items at this point.
+    return metric > 0 ? metric : MainMenu->sizeHint().height();
+}
+
 void TCameraForm::InitLayout() {
-    MenuHeight = platform::SystemMetric(platform::Metric::CyMenu);
+    MenuHeight = MenuBarHeight();
     FrameWidth = 2 * platform::SystemMetric(platform::Metric::CxFrame);
     FrameHeight =
         2 * platform::SystemMetric(platform::Metric::CyFrame) + platform::SystemMetric(platform::Metric::CyCaption) + 1;

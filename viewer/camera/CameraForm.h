@@ -188,6 +188,7 @@ private:
     void ScheduleRetry();
     void SaveNewPicture(const THttpCli& fetch);
     int LabelHeight() const;
+    int MenuBarHeight() const;
     int AgeLabelLeft() const;
     bool ShowsMenu() const;
     bool ShowsGamma() const;
