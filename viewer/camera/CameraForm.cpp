@@ -677,6 +677,8 @@ void TCameraForm::EnsureRow(THttpCli& fetch) {
         SetRowsBy(rowHeight);
     }
     status->setText(QString());
+    // A long progress text stops at the age column instead of running into it.
+    status->setMaximumWidth(std::max(1, AgeLabelLeft() - 4 - 2));
     status->move(4, panel2Height_ - rowHeight - 2);
     age->move(AgeLabelLeft(), panel2Height_ - rowHeight - 2);
     status->show();

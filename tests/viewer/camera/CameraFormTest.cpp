@@ -16,6 +16,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -336,6 +338,8 @@ TEST_F(CameraWindowTest, ViewTogglesKeepThePictureAreaAndChangeTheHeightByTheirP
     ASSERT_EQ(PictureArea(), QSize(320, 240));
     const int height = form.WinHeight();
     const int panel = form.StatusPanelHeight();
+    ASSERT_GT(form.MenuHeight, 0);
+    EXPECT_EQ(form.PaintBox->y(), form.MenuHeight);
 
     form.MMenu->trigger();
     EXPECT_FALSE(form.MMenu->isChecked());
@@ -494,6 +498,31 @@ TEST_F(CameraWindowTest, SaveAsWritesThePictureAsShown) {
     PictureSaveDialog::SetAnswerForTest([](const PictureSaveDialog&) { return std::optional<QString>(); });
     form.MSaveAs->trigger();
     EXPECT_EQ(form.LastSaved, target);
+}
+
+TEST_F(CameraWindowTest, ASaveAsThatCannotBeWrittenIsReportedInABox) {
+    peer_.putFile(QStringLiteral("cam.jpg"), Jpeg(320, 240), kModified);
+    TCameraForm& form = Open(Camera(QStringLiteral("cam.jpg")));
+    ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
+    const QString target = dir_.file(QStringLiteral("no/such/folder/x.jpg"));
+    PictureSaveDialog::SetAnswerForTest([&](const PictureSaveDialog&) { return std::optional<QString>(target); });
+    test::ScriptedMessages messages;
+    form.PSaveAs->trigger();
+    ASSERT_EQ(messages.asked().size(), 1);
+    EXPECT_EQ(messages.asked()[0].icon, platform::MsgIcon::Error);
+    EXPECT_EQ(messages.asked()[0].owner, &form);
+    EXPECT_EQ(form.LastSaved, target) << "the chosen name is kept";
+    EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+TEST_F(CameraWindowTest, ARightClickOnThePictureOrTheStatusPanelOpensThePopUpMenu) {
+    TCameraForm& form = Open(Camera(QStringLiteral("missing.jpg")));
+    for (QWidget* where : {static_cast<QWidget*>(form.PaintBox), form.Panel2}) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), where->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(where, &event);
+        EXPECT_TRUE(form.PopupMenu1->isVisible());
+        form.PopupMenu1->hide();
+    }
 }
 
 TEST_F(CameraWindowTest, WithTheMasterSwitchNothingIsSavedButSaveAsOffersTheDefaultName) {

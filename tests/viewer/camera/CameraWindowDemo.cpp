@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
         record.ASave = true;
         record.VThumbnail = thumbnail;
         record.VOriginal = !thumbnail;
-        record.VMenu = true;
+        record.VMenu = !thumbnail;
         record.VBrightness = !thumbnail;
         record.VStatusLines = true;
         host.records[camId] = record;
