@@ -2,6 +2,7 @@
 // the ticks and reads sizes in pixels.
 #include "platform/Clock.h"
 #include "tests/support/PeerProcess.h"
+#include "tests/support/ScriptedServer.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/viewer/camera/CameraPeer.h"
 #include "tests/viewer/camera/FakeCameraHost.h"
@@ -14,10 +15,10 @@
 #include "viewer/startup/Paths.h"
 #include "viewer/util/DateTime.h"
 
-#include <QDir>
-#include <QFile>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -265,6 +266,74 @@ TEST_F(CameraWindowTest, AnOverlappingFetchAddsARowAndTheWindowShrinksBackWhenOn
     Tick(10);
     EXPECT_TRUE(form.Fetches().empty());
     EXPECT_EQ(form.WinHeight(), height);
+}
+
+TEST_F(CameraWindowTest, ServerAnswersEndInTheirStatusTexts) {
+    struct Case {
+        const char* reply;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"HTTP/1.0 302 Found\r\nLocation: /elsewhere.jpg\r\n\r\n", "relocated"},
+        {"HTTP/1.0 401 Unauthorized\r\n\r\n", "bad password"},
+        {"HTTP/1.0 403 Forbidden\r\n\r\n", "bad password"},
+        {"HTTP/1.0 500 Internal Server Error\r\n\r\n", "bad URL"},
+        // 303 has no text of its own: the row keeps its last state.
+        {"HTTP/1.0 303 See Other\r\n\r\n", "checking age..."},
+        // Closed before a complete header: status 0 and an empty body.
+        {"HTTP/1.0 200", "bad image"},
+    };
+    for (const Case& c : cases) {
+        test::ScriptedServer server({test::ScriptedServer::Send(c.reply), test::ScriptedServer::Close()});
+        ASSERT_TRUE(server.start());
+        CameraRecord record = Camera(QStringLiteral("cam.jpg"));
+        record.URL = QString::fromLatin1(server.url("/cam.jpg"));
+        Open(record);
+        THttpCli* fetch = Newest();
+        ASSERT_TRUE(RunEventsUntil([&] { return fetch->Done; }, kWait)) << c.reply;
+        EXPECT_EQ(RowText(fetch), QString::fromLatin1(c.text)) << c.reply;
+        form_.reset();
+    }
+}
+
+TEST_F(CameraWindowTest, LastModifiedWithoutADateGivesAnUnknownAge) {
+    const QByteArray reply = "HTTP/1.0 200 OK\r\nLast-Modified: Fri, 09 Mar 2001 14:05:07 GMT\r\n\r\n" + Jpeg(64, 48);
+    test::ScriptedServer server({test::ScriptedServer::Send(reply), test::ScriptedServer::Close()});
+    ASSERT_TRUE(server.start());
+    CameraRecord record = Camera(QStringLiteral("cam.jpg"));
+    record.URL = QString::fromLatin1(server.url("/cam.jpg"));
+    TCameraForm& form = Open(record);
+    ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
+    Tick();
+    EXPECT_EQ(form.ImageStatus->text(), "age unknown");
+    EXPECT_GT(form.LastKnownModified, 0.0) << "the next request carries If-Modified-Since";
+    RefreshNow();
+    ASSERT_TRUE(RunEventsUntil([&] { return server.requests().size() == 2; }, kWait));
+    EXPECT_TRUE(server.requests()[1].contains("If-Modified-Since: Fri, 09 Mar 2001 14:05:07 GMT"));
+}
+
+TEST_F(CameraWindowTest, AnUnknownHostIsBadUrlServer) {
+    CameraRecord record = Camera(QStringLiteral("cam.jpg"));
+    record.URL = QStringLiteral("http://camera.invalid/cam.jpg");
+    Open(record);
+    EXPECT_EQ(RowText(Newest()), "getting DNS...");
+    ASSERT_TRUE(WaitForNewest(QStringLiteral("bad URL server")));
+}
+
+TEST_F(CameraWindowTest, TheHostIsLookedUpOncePerWindowAndAgainAfterApplyCamera) {
+    peer_.putFile(QStringLiteral("cam.jpg"), Jpeg(64, 48), kModified);
+    CameraRecord record = Camera(QStringLiteral("cam.jpg"));
+    record.URL = QStringLiteral("http://localhost:%1/cam.jpg").arg(peer_.port());
+    TCameraForm& form = Open(record);
+    EXPECT_EQ(RowText(Newest()), "getting DNS...");
+    ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
+    EXPECT_NE(form.AddressCache.addr, 0u);
+    RefreshNow();
+    EXPECT_EQ(RowText(Newest()), "connecting...") << "the cached address skips the lookup";
+    ASSERT_TRUE(WaitForNewest(QStringLiteral("same age")));
+    form.ApplyCamera(record, 0);
+    EXPECT_EQ(RowText(Newest()), "getting DNS...");
+    ASSERT_TRUE(WaitForNewest(QStringLiteral("finished"))) << "ApplyCamera forgets the last picture too";
 }
 
 TEST_F(CameraWindowTest, AFetchStillConnectingIsAbortedByTheNextOne) {
