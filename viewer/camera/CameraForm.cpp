@@ -672,7 +672,7 @@ void TCameraForm::EnsureRow(THttpCli& fetch) {
     fetch.StatusLabel = status;
     fetch.AgeLabel = age;
     const int rowHeight = status->height();
-    rows_.push_back({&fetch, rowHeight});
+    rows_.push_back({&fetch, status, age, rowHeight});
     if (rows_.size() > 1) {
         SetRowsBy(rowHeight);
     }
@@ -699,10 +699,9 @@ void TCameraForm::DropGoneRows() {
         }
         const std::size_t count = rows_.size();
         for (std::size_t j = i + 1; j < rows_.size(); ++j) {
-            const THttpCli* below = rows_[j].fetch;
-            for (QObject* label : {below->StatusLabel.data(), below->AgeLabel.data()}) {
-                if (auto* widget = qobject_cast<QWidget*>(label)) {
-                    widget->move(widget->x(), widget->y() - row.height);
+            for (QWidget* label : {rows_[j].status.data(), rows_[j].age.data()}) {
+                if (label) {
+                    label->move(label->x(), label->y() - row.height);
                 }
             }
         }

@@ -5,6 +5,7 @@
 #include "viewer/imaging/RgbPicture.h"
 #include "viewer/net/FetchOwner.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -169,7 +170,9 @@ protected:
 
 private:
     struct StatusRow {
-        const THttpCli* fetch = nullptr;
+        const THttpCli* fetch = nullptr; // compared only: it may be gone already
+        QPointer<QWidget> status;
+        QPointer<QWidget> age;
         int height = 0;
     };
 
