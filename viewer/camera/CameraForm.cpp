@@ -529,6 +529,10 @@ void TCameraForm::FitPicture() {
         availH -= MenuHeight;
     }
     const PictureSize target = FitPictureSize({availW, availH}, {Picture.width, Picture.height});
+    if (target.width < 1 || target.height < 1) {
+        // No room at all: keep the picture, so that the window can snap back around it.
+        return;
+    }
     // Later rescales start from this copy, not from the picture as decoded.
     Picture = ScaledPicture(Picture, std::max(0, target.width), std::max(0, target.height));
     Adjusted = RgbPicture();

@@ -471,6 +471,12 @@ TEST_F(CameraWindowTest, AResizableWindowKeepsTheSideTheUserDraggedAndTheAspect)
     EXPECT_EQ(form.WinWidth(), 194);
     EXPECT_EQ(PictureArea().width(), 186);
     EXPECT_NE(PictureArea(), area);
+
+    // Made so low that no picture fits: the picture is kept and the window snaps back.
+    const QSize before = PictureArea();
+    form.resize(form.width(), form.MenuHeight + form.StatusPanelHeight());
+    EXPECT_FALSE(form.Picture.empty());
+    EXPECT_EQ(PictureArea(), before);
 }
 
 TEST_F(CameraWindowTest, SwitchingToOriginalSizeDecodesThePictureAgainAtFullSize) {
