@@ -1,0 +1,146 @@
+// 200 fetches of a 200 KB picture from local nginx, one after another and 50 at once, through
+// the engine and through curl in the same run. Counters: wall and CPU milliseconds per fetch.
+#include "platform/HostLookup.h"
+#include "tests/support/NginxPeer.h"
+#include "tests/support/PeerProcess.h"
+#include "viewer/net/FetchOwner.h"
+#include "viewer/net/HttpEngine.h"
+#include "viewer/startup/Paths.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int kFetches = 200;
+vexa::test::NginxPeer* gNginx = nullptr;
+
+double CpuSeconds(int who) {
+    rusage u{};
+    getrusage(who, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+class CountingOwner : public vexa::FetchOwner {
+public:
+    CountingOwner() : FetchOwner(Kind::Monitor) {}
+    int finished = 0;
+    long long bytes = 0;
+
+protected:
+    void FetchFinished(vexa::THttpCli& f) override {
+        ++finished;
+        bytes += f.Received;
+    }
+};
+
+void Report(benchmark::State& state, double wall, double cpu, int fetches) {
+    state.SetIterationTime(wall);
+    state.counters["wall_ms_per_fetch"] =
+        benchmark::Counter(wall * 1000.0 / fetches, benchmark::Counter::kAvgIterations);
+    state.counters["cpu_ms_per_fetch"] = benchmark::Counter(cpu * 1000.0 / fetches, benchmark::Counter::kAvgIterations);
+}
+
+void Engine(benchmark::State& state) {
+    const int atOnce = static_cast<int>(state.range(0));
+    const vexa::FetchSource source{gNginx->url(QStringLiteral("/cam.jpg")), {}, {}};
+    vexa::FetchSettings settings;
+    settings.FetchTimeout = 1 << 30; // the loop ticks far faster than once a second
+    for (auto _ : state) {
+        QElapsedTimer wall;
+        wall.start();
+        const double cpu0 = CpuSeconds(RUSAGE_SELF);
+        int started = 0;
+        // Owners of their own, since a new start aborts an owner's fetches still waiting.
+        std::vector<std::unique_ptr<CountingOwner>> owners;
+        for (int i = 0; i < atOnce; ++i) {
+            owners.push_back(std::make_unique<CountingOwner>());
+        }
+        const auto finished = [&] {
+            int n = 0;
+            for (const auto& o : owners) {
+                n += o->finished;
+            }
+            return n;
+        };
+        while (finished() < kFetches) {
+            for (auto& owner : owners) {
+                // Dispose at once: the tick would otherwise keep five seconds' worth of records.
+                for (const auto& f : owner->Fetches()) {
+                    if (f->Done) {
+                        f->Countdown = 0;
+                    }
+                }
+                owner->TickFetches();
+                if (started < kFetches && (owner->Fetches().empty() || owner->Fetches().back()->Done)) {
+                    owner->LastKnownModified = 0; // always the whole picture, never a 304
+                    owner->StartNewFetch(source, settings);
+                    ++started;
+                }
+            }
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        for (auto& owner : owners) {
+            if (owner->bytes != static_cast<long long>(owner->finished) * 200000) {
+                state.SkipWithError("short picture");
+            }
+        }
+        owners.clear();
+        Report(state, wall.nsecsElapsed() / 1e9, CpuSeconds(RUSAGE_SELF) - cpu0, kFetches);
+    }
+}
+
+void Curl(benchmark::State& state) {
+    const int atOnce = static_cast<int>(state.range(0));
+    QStringList args{"--silent", "--http1.0", "--fail"};
+    if (atOnce > 1) {
+        args << "--parallel"
+             << "--parallel-max" << QString::number(atOnce);
+    }
+    const QString url = QString::fromLatin1(gNginx->url(QStringLiteral("/cam.jpg")));
+    for (int i = 0; i < kFetches; ++i) {
+        args << "-o"
+             << "/dev/null" << url;
+    }
+    for (auto _ : state) {
+        QElapsedTimer wall;
+        wall.start();
+        const double cpu0 = CpuSeconds(RUSAGE_CHILDREN);
+        QProcess curl;
+        curl.start(QStringLiteral("curl"), args);
+        curl.waitForFinished(60000);
+        if (curl.exitCode() != 0) {
+            state.SkipWithError("curl failed");
+        }
+        Report(state, wall.nsecsElapsed() / 1e9, CpuSeconds(RUSAGE_CHILDREN) - cpu0, kFetches);
+    }
+}
+
+BENCHMARK(Engine)->Arg(1)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Curl)->Arg(1)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir data;
+    vexa::InitPaths(data.path());
+    vexa::InitSockets();
+    vexa::test::NginxPeer nginx;
+    nginx.putFile(QStringLiteral("cam.jpg"), QByteArray(200000, 'p'), QDateTime::currentDateTimeUtc().addDays(-1));
+    if (!nginx.start()) {
+        qFatal("nginx: %s", qPrintable(nginx.error()));
+    }
+    gNginx = &nginx;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    vexa::DoneSockets();
+    return 0;
+}

@@ -1,0 +1,64 @@
+#include "tests/support/ScriptedServer.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using vexa::test::ScriptedServer;
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    QByteArray out;
+};
+
+ToolRun FetchTool(const QStringList& args) {
+    QProcess process;
+    process.start(QStringLiteral(VEXA_FETCH_BIN), args);
+    process.waitForFinished(30000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput()};
+}
+
+} // namespace
+
+TEST(VexaFetch, PrintsEveryStepAndKeepsTheBody) {
+    ScriptedServer server({ScriptedServer::Send("HTTP/1.0 200 OK\r\nContent-Length: 4\r\n"
+                                                "Last-Modified: Sun, 06 Nov 1994 08:49:37 GMT\r\n\r\nJPEG"),
+                           ScriptedServer::Close()});
+    ASSERT_TRUE(server.start());
+    vexa::test::TempDir dir;
+    const QString out = dir.file(QStringLiteral("pic.jpg"));
+    const ToolRun run = FetchTool({"--if-modified-since", "Sun, 06 Nov 1994 08:49:37", "--user", "u", "-o", out,
+                                   QString::fromLatin1(server.url("/cam.jpg"))});
+    EXPECT_EQ(run.exitCode, 0) << run.out.constData();
+    EXPECT_TRUE(run.out.contains("state 2 connecting\nstate 3 awaiting header\nheader status 200\n"));
+    EXPECT_TRUE(run.out.contains("header last-modified Sun, 06 Nov 1994 08:49:37\n"));
+    EXPECT_TRUE(run.out.contains("progress 4 of 4\n"));
+    EXPECT_TRUE(run.out.endsWith("status 200 bytes 4\n")) << run.out.constData();
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_TRUE(server.requests().first().contains("\r\nIf-Modified-Since: Sun, 06 Nov 1994 08:49:37 GMT\r\n\r\n"));
+    EXPECT_TRUE(server.requests().first().contains("\r\nAuthorization: Basic dTo=\r\n"));
+    QFile kept(out);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "JPEG");
+}
+
+TEST(VexaFetch, ExitCodes) {
+    ScriptedServer silent({ScriptedServer::Hold()});
+    ASSERT_TRUE(silent.start());
+    const ToolRun timedOut = FetchTool({"--timeout", "1", QString::fromLatin1(silent.url("/"))});
+    EXPECT_EQ(timedOut.exitCode, 1);
+    EXPECT_TRUE(timedOut.out.endsWith("timeout\nstatus 0 bytes 0\n")) << timedOut.out.constData();
+
+    const ToolRun noHost = FetchTool({"http://nothing-here.invalid/x"});
+    EXPECT_EQ(noHost.exitCode, 0);
+    EXPECT_TRUE(noHost.out.endsWith("status 602 bytes 0\n")) << noHost.out.constData();
+
+    for (const QStringList& bad : {QStringList{}, QStringList{"--timeout", "x", "http://a/"},
+                                   QStringList{"--if-modified-since", "yesterday", "http://a/"},
+                                   QStringList{"--bogus", "http://a/"}, QStringList{"http://a/", "http://b/"}}) {
+        EXPECT_EQ(FetchTool(bad).exitCode, 2) << bad.join(' ').toStdString();
+    }
+}

@@ -1,0 +1,159 @@
+#include "tools/vexa-fetch/FetchTool.h"
+
+#include "viewer/net/FetchOwner.h"
+#include "viewer/net/HttpDate.h"
+#include "viewer/net/HttpEngine.h"
+#include "viewer/startup/Paths.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+namespace vexa {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: vexa-fetch [--user U] [--password P] [--proxy ADDR] [--proxy-port PORT]\n"
+    "                  [--if-modified-since \"Sun, 06 Nov 1994 08:49:37\"] [--timeout SECONDS] [-o FILE] URL\n";
+
+const char* StateName(int state) {
+    static const char* const names[] = {"created",        "resolving", "connecting", "awaiting header",
+                                        "receiving body", "rejected",  "closed"};
+    return state >= 0 && state <= 6 ? names[state] : "?";
+}
+
+QByteArray DateText(platform::DateTime value) {
+    return value == 0 ? QByteArray("none") : FormatHttpDate(value);
+}
+
+// The minimal owner: prints every notification and ends the event loop with the result.
+class ToolOwner : public FetchOwner {
+public:
+    explicit ToolOwner(QString output) : FetchOwner(Kind::Monitor), output_(std::move(output)) {}
+
+    int exitCode = -1;
+
+protected:
+    void FetchStateChanged(THttpCli& f) override { std::printf("state %d %s\n", f.State, StateName(f.State)); }
+    void FetchHeaderDone(THttpCli& f) override {
+        std::printf("header status %d\n", f.Status);
+        std::printf("header content-length %d\n", f.ContentLength);
+        std::printf("header date %s\n", DateText(f.ServerDate).constData());
+        std::printf("header last-modified %s\n", DateText(f.LastModified).constData());
+    }
+    void FetchProgress(THttpCli& f) override {
+        if (f.ContentLength > 0) {
+            std::printf("progress %d of %d\n", f.Received, f.ContentLength);
+        } else {
+            std::printf("progress %d\n", f.Received);
+        }
+    }
+    void FetchFinished(THttpCli& f) override {
+        if (!output_.isEmpty()) {
+            QFile::remove(output_);
+            if (!QFile::copy(f.TempFile, output_)) {
+                std::fprintf(stderr, "vexa-fetch: cannot write %s\n", qPrintable(output_));
+            }
+        }
+        End(f, 0);
+    }
+    void FetchTimedOut(THttpCli& f) override {
+        std::printf("timeout\n");
+        End(f, 1);
+    }
+
+private:
+    void End(const THttpCli& f, int code) {
+        if (exitCode >= 0) {
+            return;
+        }
+        std::printf("status %d bytes %d\n", f.Status, f.Received);
+        std::fflush(stdout);
+        exitCode = code;
+        QCoreApplication::exit(code);
+    }
+
+    QString output_;
+};
+
+bool ParseSeconds(const QString& text, int& out) {
+    bool ok = false;
+    out = text.toInt(&ok);
+    return ok && out >= 0;
+}
+
+} // namespace
+
+int RunFetchTool(const QStringList& arguments) {
+    FetchSource source;
+    FetchSettings settings;
+    QString output;
+    platform::DateTime ifModifiedSince = 0;
+    QString url;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& arg = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
+        if (arg == "--user" && hasValue) {
+            source.UserID = arguments[++i].toUtf8();
+        } else if (arg == "--password" && hasValue) {
+            source.Password = arguments[++i].toUtf8();
+        } else if (arg == "--proxy" && hasValue) {
+            settings.Proxy.Proxy = arguments[++i].toUtf8();
+        } else if (arg == "--proxy-port" && hasValue) {
+            settings.Proxy.ProxyPort = arguments[++i].toUtf8();
+        } else if (arg == "--if-modified-since" && hasValue) {
+            // The header reader wants a blank after the time.
+            ifModifiedSince = ParseHttpDate((arguments[++i].toUtf8() + " GMT").toStdString());
+            if (ifModifiedSince == 0) {
+                std::fprintf(stderr, "vexa-fetch: unreadable date: %s\n%s", qPrintable(arguments[i]), kUsage);
+                return 2;
+            }
+        } else if (arg == "--timeout" && hasValue) {
+            if (!ParseSeconds(arguments[++i], settings.FetchTimeout)) {
+                std::fprintf(stderr, "vexa-fetch: bad time-out: %s\n%s", qPrintable(arguments[i]), kUsage);
+                return 2;
+            }
+        } else if (arg == "-o" && hasValue) {
+            output = arguments[++i];
+        } else if (!arg.startsWith('-') && url.isEmpty()) {
+            url = arg;
+        } else {
+            std::fprintf(stderr, "vexa-fetch: unexpected argument: %s\n%s", qPrintable(arg), kUsage);
+            return 2;
+        }
+    }
+    if (url.isEmpty()) {
+        std::fprintf(stderr, "%s", kUsage);
+        return 2;
+    }
+    source.URL = url.toUtf8();
+
+    // The temporary body file lives in a private folder that goes with the run.
+    QTemporaryDir data;
+    if (!data.isValid()) {
+        std::fprintf(stderr, "vexa-fetch: no temporary folder\n");
+        return 2;
+    }
+    InitPaths(data.path());
+    InitSockets();
+    int code = 0;
+    {
+        ToolOwner owner(output);
+        owner.LastKnownModified = ifModifiedSince;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&owner] { owner.TickFetches(); });
+        tick.start(1000);
+        owner.StartNewFetch(source, settings);
+        if (owner.exitCode < 0) {
+            code = QCoreApplication::exec();
+        } else {
+            code = owner.exitCode;
+        }
+    }
+    DoneSockets();
+    return code;
+}
+
+} // namespace vexa
