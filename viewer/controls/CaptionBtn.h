@@ -115,7 +115,7 @@ private:
     bool tracking_ = false;
     TCaptionHint captionHint_;
     QPointer<CaptionBtnFace> face_;
-    QPointer<QMenuBar> watchedBar_;
+    QPointer<QObject> watchedBar_; // the menu bar; plain QObject, as it is watched while it dies
 };
 
 // Draws one of the title-bar symbols ("0" minimize, "1" maximize, "2" restore, "r" close,

@@ -1,5 +1,6 @@
-// Mouse input goes through the window system here, so implicit grabs, the widget under the
-// pointer and the platform's context-menu events are the real ones.
+// Presses and releases go through the window system here, so the platform's context-menu events
+// are the real ones; moves with a button held go straight to the pressed view, as the implicit
+// grab delivers them.
 #define QTEST_QPA_MOUSE_HANDLING
 
 #include "viewer/controls/DragCursors.h"
@@ -97,6 +98,12 @@ struct DragDesk {
     QObject* dropTarget = nullptr;
 };
 
+// A move while `held` is down, in the pressed view's item-area coordinates.
+void MoveHeld(QWidget* viewport, QPoint pos, Qt::MouseButtons held = Qt::LeftButton) {
+    QMouseEvent e(QEvent::MouseMove, pos, viewport->mapToGlobal(pos), Qt::NoButton, held, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &e);
+}
+
 // Where a point of one view lies in another view's item area.
 QPoint Across(QAbstractItemView* from, QAbstractItemView* to, QPoint toPoint) {
     return from->viewport()->mapFromGlobal(to->viewport()->mapToGlobal(toPoint));
@@ -111,7 +118,7 @@ TEST(NDrag, PressOnEmptySpaceStartsNothing) {
     ASSERT_EQ(d.tree->itemAt(empty), nullptr);
     QTest::mousePress(vp, Qt::LeftButton, {}, empty);
     EXPECT_FALSE(d.tree->DragTracker().isTracking());
-    QTest::mouseMove(vp, Across(d.tree, d.other, DragDesk::itemPoint(d.other, 0)));
+    MoveHeld(vp, Across(d.tree, d.other, DragDesk::itemPoint(d.other, 0)));
     QTest::mouseRelease(vp, Qt::LeftButton, {}, Across(d.tree, d.other, DragDesk::itemPoint(d.other, 0)));
     EXPECT_TRUE(d.treeOvers.empty());
     EXPECT_TRUE(d.drops.empty());
@@ -124,7 +131,7 @@ TEST(NDrag, FourPixelsIsAClickFiveStartTheDrag) {
     QSignalSpy clicked(d.list, &QListWidget::itemClicked);
     QTest::mousePress(vp, Qt::LeftButton, {}, start);
     EXPECT_TRUE(d.list->DragTracker().isTracking());
-    QTest::mouseMove(vp, start + QPoint(4, -4));
+    MoveHeld(vp, start + QPoint(4, -4));
     EXPECT_FALSE(d.list->DragTracker().isDragging());
     QTest::mouseRelease(vp, Qt::LeftButton, {}, start + QPoint(4, -4));
     EXPECT_EQ(clicked.count(), 1);
@@ -132,7 +139,7 @@ TEST(NDrag, FourPixelsIsAClickFiveStartTheDrag) {
     EXPECT_TRUE(d.drops.empty());
 
     QTest::mousePress(vp, Qt::LeftButton, {}, start);
-    QTest::mouseMove(vp, start + QPoint(0, 5));
+    MoveHeld(vp, start + QPoint(0, 5));
     EXPECT_TRUE(d.list->DragTracker().isDragging());
     ASSERT_EQ(d.listOvers.size(), 1u);
     EXPECT_EQ(d.listOvers[0].source, d.list);
@@ -151,7 +158,7 @@ TEST(NDrag, TreeOverTreeThenListSendsOneLeaveNotice) {
     const QPoint start = DragDesk::itemPoint(d.tree, 0);
     QTest::mousePress(vp, Qt::LeftButton, {}, start);
     const QPoint overOther = Across(d.tree, d.other, DragDesk::itemPoint(d.other, 1));
-    QTest::mouseMove(vp, overOther);
+    MoveHeld(vp, overOther);
     ASSERT_EQ(d.treeOvers[d.other].size(), 1u);
     EXPECT_EQ(d.treeOvers[d.other][0].source, d.tree);
     EXPECT_EQ(QPoint(d.treeOvers[d.other][0].x, d.treeOvers[d.other][0].y), DragDesk::itemPoint(d.other, 1));
@@ -161,12 +168,12 @@ TEST(NDrag, TreeOverTreeThenListSendsOneLeaveNotice) {
     EXPECT_EQ(shown->pixmap().cacheKey(), CursorFor(crCabInsert).pixmap().cacheKey());
 
     d.treeCursor = crCabChild;
-    QTest::mouseMove(vp, overOther + QPoint(0, 1));
+    MoveHeld(vp, overOther + QPoint(0, 1));
     EXPECT_EQ(ShownDragCursor(), crCabChild);
 
     d.listAccept = false;
-    QTest::mouseMove(vp, Across(d.tree, d.list, DragDesk::itemPoint(d.list, 1)));
-    QTest::mouseMove(vp, Across(d.tree, d.list, DragDesk::itemPoint(d.list, 2)));
+    MoveHeld(vp, Across(d.tree, d.list, DragDesk::itemPoint(d.list, 1)));
+    MoveHeld(vp, Across(d.tree, d.list, DragDesk::itemPoint(d.list, 2)));
     const auto& calls = d.treeOvers[d.other];
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[2].x, -1);
@@ -185,7 +192,7 @@ TEST(NDrag, TreeDropCarriesTheCursorTheUserSaw) {
     QWidget* vp = d.tree->viewport();
     QTest::mousePress(vp, Qt::LeftButton, {}, DragDesk::itemPoint(d.tree, 0));
     const QPoint target = DragDesk::itemPoint(d.tree, 2);
-    QTest::mouseMove(vp, target);
+    MoveHeld(vp, target);
     QTest::mouseRelease(vp, Qt::LeftButton, {}, target);
     ASSERT_EQ(d.drops.size(), 1u);
     EXPECT_EQ(d.dropTarget, d.tree);
@@ -203,7 +210,7 @@ TEST(NDrag, SeveralSelectedCamerasShowTheMultipleCursor) {
     QTest::mousePress(vp, Qt::LeftButton, {}, start);
     EXPECT_EQ(d.list->selectedItems().size(), 2); // pressing a selected item keeps the selection
     const QPoint overTree = Across(d.list, d.tree, DragDesk::itemPoint(d.tree, 1));
-    QTest::mouseMove(vp, overTree);
+    MoveHeld(vp, overTree);
     EXPECT_EQ(ShownDragCursor(), crCamMAccept);
     EXPECT_EQ(d.list->selectedItems().size(), 2); // the drag does not rubber-band the selection
     QTest::mouseRelease(vp, Qt::LeftButton, {}, overTree);
@@ -221,7 +228,7 @@ TEST(NDrag, RightButtonDragDropsWithTheRightButtonAndOpensNoMenu) {
     QTest::mousePress(vp, Qt::RightButton, {}, start);
     EXPECT_TRUE(d.report->hasFocus());
     const QPoint overList = Across(d.report, d.list, DragDesk::itemPoint(d.list, 0));
-    QTest::mouseMove(vp, overList);
+    MoveHeld(vp, overList, Qt::RightButton);
     QTest::mouseRelease(vp, Qt::RightButton, {}, overList);
     ASSERT_EQ(d.drops.size(), 1u);
     EXPECT_EQ(d.dropTarget, d.list);
@@ -257,7 +264,7 @@ TEST(NDrag, DraggingEndsLabelEditingKeepingTheText) {
     QWidget* vp = d.tree->viewport();
     const QPoint start = DragDesk::itemPoint(d.tree, 1);
     QTest::mousePress(vp, Qt::LeftButton, {}, start);
-    QTest::mouseMove(vp, start + QPoint(0, 30));
+    MoveHeld(vp, start + QPoint(0, 30));
     EXPECT_EQ(d.tree->indexWidget(d.tree->indexFromItem(item)), nullptr); // the editor is closed
     EXPECT_EQ(item->text(0), QStringLiteral("Renamed"));
     QTest::mouseRelease(vp, Qt::LeftButton, {}, start + QPoint(0, 30));
@@ -269,7 +276,7 @@ TEST(NDrag, DragOverAViewWithoutHandlersIsRefused) {
     QTest::mousePress(vp, Qt::LeftButton, {}, DragDesk::itemPoint(d.list, 0));
     // The monitor list has no handlers here.
     const QPoint overReport = Across(d.list, d.report, d.report->visualItemRect(d.report->topLevelItem(0)).center());
-    QTest::mouseMove(vp, overReport);
+    MoveHeld(vp, overReport);
     EXPECT_EQ(ShownDragCursor(), crNo);
     QTest::mouseRelease(vp, Qt::LeftButton, {}, overReport);
     EXPECT_TRUE(d.drops.empty());

@@ -184,7 +184,7 @@ TEST(NTrackBar, FocusRectangleSitsOnTheThumb) {
     f.bar->setPosition(0);
     f.bar->setFocus();
     ASSERT_TRUE(f.bar->hasFocus());
-    EXPECT_EQ(test::Grab(*f.bar).pixelColor(3, 3), c.text);   // from (b + 2, 3)
+    EXPECT_EQ(test::Grab(*f.bar).pixelColor(3, 3), c.text);  // from (b + 2, 3)
     EXPECT_EQ(test::Grab(*f.bar).pixelColor(11, 5), c.text); // right edge: column b + t - 3
     EXPECT_EQ(test::Grab(*f.bar).pixelColor(12, 5), c.face);
     f.bar->setShowFocus(false);
