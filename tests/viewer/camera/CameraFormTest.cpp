@@ -1,0 +1,743 @@
+// The camera window end to end: a real nginx on 127.0.0.1 serves the pictures, the test gives
+// the ticks and reads sizes in pixels.
+#include "platform/Clock.h"
+#include "tests/support/PeerProcess.h"
+#include "tests/support/ScriptedServer.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/viewer/camera/CameraPeer.h"
+#include "tests/viewer/camera/FakeCameraHost.h"
+#include "viewer/camera/PictureBox.h"
+#include "viewer/controls/InsetButton.h"
+#include "viewer/controls/NTrackBar.h"
+#include "viewer/imaging/Gamma.h"
+#include "viewer/imaging/JpegCodec.h"
+#include "viewer/net/HttpEngine.h"
+#include "viewer/startup/Paths.h"
+#include "viewer/util/DateTime.h"
+
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+// Readable failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace vexa {
+namespace {
+
+using test::CameraPeer;
+using test::FakeCameraHost;
+using test::RunEventsUntil;
+
+constexpr int kWait = 15000;
+
+// A picture with a gradient, so that rescaled and gamma-corrected versions differ from it.
+RgbPicture Gradient(int width, int height, int seed = 0) {
+    RgbPicture picture(width, height);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = picture.row(y);
+        for (int x = 0; x < width; ++x) {
+            row[3 * x] = static_cast<std::uint8_t>((x * 255) / std::max(1, width - 1));
+            row[3 * x + 1] = static_cast<std::uint8_t>((y * 255) / std::max(1, height - 1));
+            row[3 * x + 2] = static_cast<std::uint8_t>(seed * 40 + 60);
+        }
+    }
+    return picture;
+}
+
+QByteArray Jpeg(int width, int height, int seed = 0) {
+    return EncodeJpeg(Gradient(width, height, seed), 90);
+}
+
+QByteArray ReadAll(const QString& name) {
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+enum class View { Thumbnail, Original, Resizable };
+
+class CameraWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitPaths(dir_.path());
+        clock_ = platform::SystemNow();
+        platform::SetClockForTest([this] { return clock_; });
+        host_.settings.LastTick = clock_;
+        host_.settings.DefSaveDir = dir_.file(QStringLiteral("default/"));
+        InitSockets();
+        ASSERT_TRUE(peer_.start()) << peer_.error().toStdString();
+        QFile start(Paths().StartPictureFile);
+        ASSERT_TRUE(start.open(QIODevice::WriteOnly));
+        start.write(Jpeg(160, 120, 3));
+    }
+
+    void TearDown() override {
+        form_.reset();
+        DoneSockets();
+        PictureSaveDialog::SetAnswerForTest({});
+        platform::SetClockForTest({});
+    }
+
+    CameraRecord Camera(const QString& path, View view = View::Original) {
+        CameraRecord record;
+        record.CamID = 7;
+        record.Desc = QStringLiteral("Harbour");
+        record.URL = peer_.url(path);
+        record.SaveDir = dir_.file(QStringLiteral("pics/"));
+        record.SaveName = QStringLiteral("cam");
+        record.Interval = 600;
+        record.SaveNum = 1;
+        record.ASave = true;
+        record.WinWidth = 328;
+        record.WinHeight = 316;
+        record.VThumbnail = view == View::Thumbnail;
+        record.VOriginal = view == View::Original;
+        record.VResizable = view == View::Resizable;
+        record.VMenu = true;
+        record.VStatusLines = true;
+        return record;
+    }
+
+    // Opens the window the way the main window does.
+    TCameraForm& Open(const CameraRecord& record, int delay = 0) {
+        host_.records[record.CamID] = record;
+        form_ = std::make_unique<TCameraForm>(host_);
+        form_->TakeCamera(record, host_.settings.SaveNumReset);
+        form_->SetWinBounds(record.WinLeft, record.WinTop, record.WinWidth, record.WinHeight);
+        form_->InitLayout();
+        form_->ShowPictureFile(Paths().StartPictureFile);
+        form_->show();
+        form_->StartTimer(delay);
+        return *form_;
+    }
+
+    void Tick(int count = 1) {
+        for (int i = 0; i < count; ++i) {
+            clock_ += 1.0 / kSecondsPerDay;
+            host_.settings.LastTick = clock_;
+            form_->Tick();
+        }
+    }
+
+    THttpCli* Newest() const { return form_->Fetches().empty() ? nullptr : form_->Fetches().back().get(); }
+
+    QString RowText(const THttpCli* fetch) const {
+        const QLabel* label = fetch ? form_->StatusLabelOf(*fetch) : nullptr;
+        return label ? label->text() : QString();
+    }
+
+    bool WaitForNewest(const QString& text) {
+        return RunEventsUntil([&] { return RowText(Newest()) == text; }, kWait);
+    }
+
+    // Starts a new fetch on the next tick, as Refresh Now does.
+    void RefreshNow() {
+        form_->PRefreshNowClick();
+        Tick();
+    }
+
+    QSize PictureArea() const { return form_->PaintBox->size(); }
+
+    test::TempDir dir_;
+    platform::DateTime clock_ = 0;
+    FakeCameraHost host_;
+    CameraPeer peer_;
+    std::unique_ptr<TCameraForm> form_;
+};
+
+const QDateTime kModified = QDateTime::currentDateTime().addSecs(-3600);
+
+TEST_F(CameraWindowTest, ShowsAndSavesAServedPictureThenANewOne) {
+    const QByteArray first = Jpeg(320, 240, 1);
+    peer_.putFile(QStringLiteral("cam.jpg"), first, kModified);
+    TCameraForm& form = Open(Camera(QStringLiteral("cam.jpg")));
+    EXPECT_EQ(form.windowTitle(), "Harbour - Vexaview");
+
+    ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
+    EXPECT_EQ(PictureArea(), QSize(320, 240));
+    EXPECT_EQ(form.WinWidth(), 320 + form.FrameWidth);
+    EXPECT_EQ(form.Picture.width, 320);
+    EXPECT_EQ(ReadAll(form.PictureFile), first);
+    const QString saved1 = dir_.file(QStringLiteral("pics/cam00001.jpg"));
+    EXPECT_EQ(ReadAll(saved1), first);
+    EXPECT_EQ(form.LastSaved, saved1);
+    EXPECT_EQ(form.SaveNum, 2);
+    EXPECT_TRUE(form.MSaveAs->isEnabled());
+    // nginx sends Date and Last-Modified: the age is about an hour.
+    EXPECT_NEAR((clock_ + form.AgeOffset) * kSecondsPerDay, 3600, 5);
+    Tick();
+    EXPECT_TRUE(form.ImageStatus->text().startsWith(QStringLiteral("1:00:"))) << form.ImageStatus->text().toStdString();
+
+    const QByteArray second = Jpeg(320, 240, 2);
+    peer_.putFile(QStringLiteral("cam.jpg"), second, kModified.addSecs(600));
+    RefreshNow();
+    ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
+    EXPECT_EQ(ReadAll(dir_.file(QStringLiteral("pics/cam00002.jpg"))), second);
+    EXPECT_EQ(ReadAll(form.PictureFile), second);
+}
+
+TEST_F(CameraWindowTest, AnUnchangedPictureIsSameAgeAndNotSavedAgain) {
+    peer_.putFile(QStringLiteral("cam.jpg"), Jpeg(320, 240), kModified);
+    TCameraForm& form = Open(Camera(QStringLiteral("cam.jpg")));
+    ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
+    RefreshNow();
+    ASSERT_TRUE(WaitForNewest(QStringLiteral("same age")));
+    EXPECT_EQ(form.SaveNum, 2);
+    EXPECT_FALSE(QFileInfo::exists(dir_.file(QStringLiteral("pics/cam00002.jpg"))));
+}
+
+TEST_F(CameraWindowTest, WithoutLastModifiedTheChecksumFindsTheSameImage) {
+    peer_.putFile(QStringLiteral("nolm/cam.jpg"), Jpeg(320, 240), kModified);
+    TCameraForm& form = Open(Camera(QStringLiteral("nolm/cam.jpg")));
+    ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
+    // No Last-Modified: the age cannot be known.
+    EXPECT_EQ(form.AgeOffset, -9000.0);
+    Tick();
+    EXPECT_EQ(form.ImageStatus->text(), "age unknown");
+    EXPECT_EQ(form.LastKnownModified, 0.0);
+    RefreshNow();
+    ASSERT_TRUE(WaitForNewest(QStringLiteral("same image")));
+    EXPECT_EQ(form.SaveNum, 2);
+}
+
+TEST_F(CameraWindowTest, AWrongPathIsBadUrlPath) {
+    TCameraForm& form = Open(Camera(QStringLiteral("missing.jpg")));
+    ASSERT_TRUE(WaitForNewest(QStringLiteral("bad URL path")));
+    EXPECT_FALSE(form.MSaveAs->isEnabled());
+    EXPECT_TRUE(form.LastSaved.isEmpty());
+}
+
+TEST_F(CameraWindowTest, ABodyThatIsNoPictureIsBadImageAndRetriedAfterFiveSeconds) {
+    peer_.putFile(QStringLiteral("cam.jpg"), QByteArray("<html>camera offline</html>"), kModified);
+    TCameraForm& form = Open(Camera(QStringLiteral("cam.jpg")));
+    ASSERT_TRUE(WaitForNewest(QStringLiteral("bad image")));
+    EXPECT_EQ(form.Elapsed, 600 - 5);
+    EXPECT_EQ(form.LastKnownModified, 0.0) << "the retry asks for the picture in full";
+    // The old picture (the placeholder) stays.
+    EXPECT_EQ(form.Picture.width, 160);
+    const THttpCli* failed = Newest();
+    Tick(4);
+    EXPECT_EQ(Newest(), failed);
+    Tick();
+    EXPECT_NE(Newest(), failed) << "the fifth tick starts the retry";
+}
+
+TEST_F(CameraWindowTest, AnOverlappingFetchAddsARowAndTheWindowShrinksBackWhenOneIsDropped) {
+    peer_.putFile(QStringLiteral("slow/cam.jpg"), QByteArray(40000, 'x'), kModified);
+    host_.settings.FetchTimeout = 3;
+    TCameraForm& form = Open(Camera(QStringLiteral("slow/cam.jpg")));
+    const int height = form.WinHeight();
+    const int panel = form.StatusPanelHeight();
+    THttpCli* first = Newest();
+    ASSERT_TRUE(RunEventsUntil([&] { return first->State == fsReceivingBody; }, kWait));
+    EXPECT_TRUE(RowText(first).contains(QStringLiteral("% of 39.1KB"))) << RowText(first).toStdString();
+
+    RefreshNow();
+    ASSERT_EQ(form.Fetches().size(), 2u);
+    THttpCli* second = Newest();
+    ASSERT_NE(first, second);
+    EXPECT_EQ(first->State, fsReceivingBody) << "a fetch receiving its body keeps running";
+    const int row = form.StatusLabelOf(*second)->height();
+    EXPECT_EQ(form.WinHeight(), height + row);
+    EXPECT_EQ(form.StatusPanelHeight(), panel + row);
+    EXPECT_EQ(form.StatusLabelOf(*second)->y(), form.StatusLabelOf(*first)->y() + row);
+
+    // The first times out on the fourth tick since it started, lingers five more, then goes.
+    Tick(3);
+    EXPECT_EQ(RowText(first), "timeout");
+    Tick(5);
+    EXPECT_EQ(form.Fetches().size(), 2u);
+    Tick();
+    ASSERT_EQ(form.Fetches().size(), 1u);
+    EXPECT_EQ(form.WinHeight(), height);
+    EXPECT_EQ(form.StatusPanelHeight(), panel);
+    EXPECT_EQ(form.StatusLabelOf(*second)->y(), panel - row - 2) << "the remaining row moved up";
+    // The last one leaves its empty row behind.
+    Tick(10);
+    EXPECT_TRUE(form.Fetches().empty());
+    EXPECT_EQ(form.WinHeight(), height);
+}
+
+TEST_F(CameraWindowTest, ServerAnswersEndInTheirStatusTexts) {
+    struct Case {
+        const char* reply;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"HTTP/1.0 302 Found\r\nLocation: /elsewhere.jpg\r\n\r\n", "relocated"},
+        {"HTTP/1.0 401 Unauthorized\r\n\r\n", "bad password"},
+        {"HTTP/1.0 403 Forbidden\r\n\r\n", "bad password"},
+        {"HTTP/1.0 500 Internal Server Error\r\n\r\n", "bad URL"},
+        // 303 has no text of its own: the row keeps its last state.
+        {"HTTP/1.0 303 See Other\r\n\r\n", "checking age..."},
+        // Closed before a complete header: status 0 and an empty body.
+        {"HTTP/1.0 200", "bad image"},
+    };
+    for (const Case& c : cases) {
+        test::ScriptedServer server({test::ScriptedServer::Send(c.reply), test::ScriptedServer::Close()});
+        ASSERT_TRUE(server.start());
+        CameraRecord record = Camera(QStringLiteral("cam.jpg"));
+        record.URL = QString::fromLatin1(server.url("/cam.jpg"));
+        Open(record);
+        THttpCli* fetch = Newest();
+        ASSERT_TRUE(RunEventsUntil([&] { return fetch->Done; }, kWait)) << c.reply;
+        EXPECT_EQ(RowText(fetch), QString::fromLatin1(c.text)) << c.reply;
+        form_.reset();
+    }
+}
+
+TEST_F(CameraWindowTest, LastModifiedWithoutADateGivesAnUnknownAge) {
+    const QByteArray reply = "HTTP/1.0 200 OK\r\nLast-Modified: Fri, 09 Mar 2001 14:05:07 GMT\r\n\r\n" + Jpeg(64, 48);
+    test::ScriptedServer server({test::ScriptedServer::Send(reply), test::ScriptedServer::Close()});
+    ASSERT_TRUE(server.start());
+    CameraRecord record = Camera(QStringLiteral("cam.jpg"));
+    record.URL = QString::fromLatin1(server.url("/cam.jpg"));
+    TCameraForm& form = Open(record);
+    ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
+    Tick();
+    EXPECT_EQ(form.ImageStatus->text(), "age unknown");
+    EXPECT_GT(form.LastKnownModified, 0.0) << "the next request carries If-Modified-Since";
+    RefreshNow();
+    ASSERT_TRUE(RunEventsUntil([&] { return server.requests().size() == 2; }, kWait));
+    EXPECT_TRUE(server.requests()[1].contains("If-Modified-Since: Fri, 09 Mar 2001 14:05:07 GMT"));
+}
+
+TEST_F(CameraWindowTest, AnUnknownHostIsBadUrlServer) {
+    CameraRecord record = Camera(QStringLiteral("cam.jpg"));
+    record.URL = QStringLiteral("http://camera.invalid/cam.jpg");
+    Open(record);
+    EXPECT_EQ(RowText(Newest()), "getting DNS...");
+    ASSERT_TRUE(WaitForNewest(QStringLiteral("bad URL server")));
+}
+
+TEST_F(CameraWindowTest, TheHostIsLookedUpOncePerWindowAndAgainAfterApplyCamera) {
+    peer_.putFile(QStringLiteral("cam.jpg"), Jpeg(64, 48), kModified);
+    CameraRecord record = Camera(QStringLiteral("cam.jpg"));
+    record.URL = QStringLiteral("http://localhost:%1/cam.jpg").arg(peer_.port());
+    TCameraForm& form = Open(record);
+    EXPECT_EQ(RowText(Newest()), "getting DNS...");
+    ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
+    EXPECT_NE(form.AddressCache.addr, 0u);
+    RefreshNow();
+    EXPECT_EQ(RowText(Newest()), "connecting...") << "the cached address skips the lookup";
+    ASSERT_TRUE(WaitForNewest(QStringLiteral("same age")));
+    form.ApplyCamera(record, 0);
+    EXPECT_EQ(RowText(Newest()), "getting DNS...");
+    ASSERT_TRUE(WaitForNewest(QStringLiteral("finished"))) << "ApplyCamera forgets the last picture too";
+}
+
+TEST_F(CameraWindowTest, AFetchStillConnectingIsAbortedByTheNextOne) {
+    const quint16 closed = test::FreeLoopbackPort();
+    CameraRecord record = Camera(QStringLiteral("cam.jpg"));
+    record.URL = QStringLiteral("http://127.0.0.1:%1/cam.jpg").arg(closed);
+    TCameraForm& form = Open(record);
+    THttpCli* first = Newest();
+    EXPECT_EQ(RowText(first), "connecting...");
+    // A refused connect reports nothing; the row keeps its text.
+    QTest::qWait(50);
+    EXPECT_EQ(RowText(first), "connecting...");
+    RefreshNow();
+    EXPECT_EQ(RowText(first), "aborting...");
+    EXPECT_EQ(first->State, fsClosed);
+    Tick(5);
+    EXPECT_EQ(form.Fetches().front().get(), first);
+    Tick();
+    EXPECT_NE(form.Fetches().front().get(), first);
+}
+
+TEST_F(CameraWindowTest, TheCountdownRunsFromZeroToTheIntervalAndThenFetches) {
+    peer_.putFile(QStringLiteral("cam.jpg"), Jpeg(64, 48), kModified);
+    CameraRecord record = Camera(QStringLiteral("cam.jpg"));
+    record.Interval = 60;
+    TCameraForm& form = Open(record);
+    EXPECT_EQ(form.TimerStatus->text(), " 0/60");
+    ASSERT_EQ(form.Fetches().size(), 1u);
+    ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
+    Tick(58);
+    EXPECT_EQ(form.TimerStatus->text(), " 58/60");
+    Tick();
+    EXPECT_EQ(form.TimerStatus->text(), " 59/60");
+    EXPECT_TRUE(form.Fetches().empty()) << "the first fetch was disposed of long ago";
+    Tick();
+    EXPECT_EQ(form.TimerStatus->text(), " 0/60");
+    EXPECT_EQ(form.Fetches().size(), 1u);
+}
+
+TEST_F(CameraWindowTest, AStartDelayPutsTheFirstFetchLater) {
+    peer_.putFile(QStringLiteral("cam.jpg"), Jpeg(64, 48), kModified);
+    TCameraForm& form = Open(Camera(QStringLiteral("cam.jpg")), 4);
+    Tick(3);
+    EXPECT_TRUE(form.Fetches().empty());
+    Tick();
+    EXPECT_EQ(form.Fetches().size(), 1u);
+}
+
+TEST_F(CameraWindowTest, ThumbnailSizeIs194WideWithTheAspectOfThePicture) {
+    peer_.putFile(QStringLiteral("cam.jpg"), Jpeg(320, 240), kModified);
+    TCameraForm& form = Open(Camera(QStringLiteral("cam.jpg"), View::Thumbnail));
+    ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
+    EXPECT_EQ(form.WinWidth(), 194);
+    EXPECT_EQ(PictureArea(), QSize(186, 140));
+    EXPECT_EQ(form.Picture.width, 186) << "the rescaled copy replaces the picture";
+    EXPECT_EQ(form.WinHeight(), 140 + form.FrameHeight + form.MenuHeight + form.StatusPanelHeight());
+    EXPECT_EQ(form.minimumSize(), form.maximumSize()) << "the thumbnail view holds its size";
+}
+
+TEST_F(CameraWindowTest, ThumbnailSizeBeforeAnyPictureIs163PlusPanelsAndMenu) {
+    QFile::remove(Paths().StartPictureFile);
+    TCameraForm& form = Open(Camera(QStringLiteral("missing.jpg"), View::Thumbnail));
+    EXPECT_EQ(form.WinWidth(), 194);
+    EXPECT_EQ(form.WinHeight(), 163 + form.MenuHeight + form.StatusPanelHeight());
+}
+
+TEST_F(CameraWindowTest, ViewTogglesKeepThePictureAreaAndChangeTheHeightByTheirPart) {
+    peer_.putFile(QStringLiteral("cam.jpg"), Jpeg(320, 240), kModified);
+    TCameraForm& form = Open(Camera(QStringLiteral("cam.jpg")));
+    ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
+    ASSERT_EQ(PictureArea(), QSize(320, 240));
+    const int height = form.WinHeight();
+    const int panel = form.StatusPanelHeight();
+    ASSERT_GT(form.MenuHeight, 0);
+    EXPECT_EQ(form.PaintBox->y(), form.MenuHeight);
+
+    form.MMenu->trigger();
+    EXPECT_FALSE(form.MMenu->isChecked());
+    EXPECT_FALSE(form.PMenu->isChecked());
+    EXPECT_TRUE(form.MainMenu->actions().isEmpty());
+    EXPECT_EQ(form.WinHeight(), height - form.MenuHeight);
+    EXPECT_EQ(PictureArea(), QSize(320, 240));
+    EXPECT_EQ(form.PaintBox->y(), 0);
+
+    form.PBrightnessControl->trigger();
+    EXPECT_TRUE(form.MBrightnessControl->isChecked());
+    EXPECT_EQ(form.WinHeight(), height - form.MenuHeight + 21);
+    EXPECT_EQ(form.Panel1->geometry(), QRect(0, 0, 320, 21));
+    EXPECT_EQ(form.BNTrackBar->width(), 320 - 98);
+    EXPECT_EQ(PictureArea(), QSize(320, 240));
+
+    form.MStatusLines->trigger();
+    EXPECT_FALSE(form.PStatusLines->isChecked());
+    EXPECT_EQ(form.WinHeight(), height - form.MenuHeight + 21 - panel);
+    EXPECT_EQ(PictureArea(), QSize(320, 240));
+
+    form.PStatusLines->trigger();
+    form.MBrightnessControl->trigger();
+    form.PMenu->trigger();
+    EXPECT_EQ(form.WinHeight(), height);
+    EXPECT_EQ(PictureArea(), QSize(320, 240));
+    QStringList titles;
+    for (QAction* menu : form.MainMenu->actions()) {
+        titles << menu->text();
+    }
+    EXPECT_EQ(titles, QStringList({"&Camera", "&View", "&Help"}));
+}
+
+TEST_F(CameraWindowTest, F12ShrinksToTrayWithTheMenuShownOrHidden) {
+    TCameraForm& form = Open(Camera(QStringLiteral("missing.jpg")));
+    form.activateWindow();
+    QTest::keyClick(&form, Qt::Key_F12);
+    EXPECT_EQ(host_.shrinkCalls, 1);
+    form.MMenu->trigger();
+    QTest::keyClick(&form, Qt::Key_F12);
+    EXPECT_EQ(host_.shrinkCalls, 2);
+}
+
+TEST_F(CameraWindowTest, AResizableWindowKeepsTheSideTheUserDraggedAndTheAspect) {
+    peer_.putFile(QStringLiteral("cam.jpg"), Jpeg(320, 240), kModified);
+    TCameraForm& form = Open(Camera(QStringLiteral("cam.jpg"), View::Resizable));
+    ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
+    EXPECT_LT(form.minimumWidth(), form.maximumWidth());
+    const QSize area = PictureArea();
+
+    // Only the right border: the width stays, the height follows.
+    form.resize(400, form.height());
+    EXPECT_EQ(PictureArea(), QSize(400, 300));
+    // Only the bottom border: the height stays.
+    form.resize(form.width(), form.height() + 60);
+    EXPECT_EQ(PictureArea(), QSize(480, 360));
+    // Narrower than 194 springs back.
+    form.setMinimumSize(0, 0);
+    form.resize(50, form.height());
+    EXPECT_EQ(form.WinWidth(), 194);
+    EXPECT_EQ(PictureArea().width(), 186);
+    EXPECT_NE(PictureArea(), area);
+
+    // Made so low that no picture fits: the picture is kept and the window snaps back.
+    const QSize before = PictureArea();
+    form.resize(form.width(), form.MenuHeight + form.StatusPanelHeight());
+    EXPECT_FALSE(form.Picture.empty());
+    EXPECT_EQ(PictureArea(), before);
+}
+
+TEST_F(CameraWindowTest, SwitchingToOriginalSizeDecodesThePictureAgainAtFullSize) {
+    peer_.putFile(QStringLiteral("cam.jpg"), Jpeg(320, 240), kModified);
+    TCameraForm& form = Open(Camera(QStringLiteral("cam.jpg"), View::Thumbnail));
+    ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
+    form.POriginalSize->trigger();
+    EXPECT_TRUE(form.MOriginalSize->isChecked());
+    EXPECT_FALSE(form.MThumbnailSize->isChecked());
+    EXPECT_FALSE(form.PThumbnailSize->isChecked());
+    EXPECT_EQ(PictureArea(), QSize(320, 240));
+    EXPECT_EQ(form.minimumSize(), form.maximumSize());
+    form.MResizable->trigger();
+    EXPECT_TRUE(form.PResizable->isChecked());
+    EXPECT_LT(form.minimumWidth(), form.maximumWidth());
+    // Triggering the checked size again changes nothing.
+    form.MResizable->trigger();
+    EXPECT_TRUE(form.MResizable->isChecked());
+}
+
+TEST_F(CameraWindowTest, ANewPictureResetsTheGammaUnlessLocked) {
+    const QString a = dir_.file(QStringLiteral("a.jpg"));
+    const QString b = dir_.file(QStringLiteral("b.jpg"));
+    for (const QString& name : {a, b}) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Jpeg(200, 150, name == a ? 1 : 2));
+    }
+    TCameraForm& form = Open(Camera(QStringLiteral("missing.jpg")));
+    ASSERT_TRUE(form.ShowPictureFile(a));
+
+    form.BNTrackBar->setPosition(150);
+    EXPECT_EQ(form.Label1->text(), "1.50");
+    EXPECT_TRUE(form.Timer1->isActive()) << "applied only once the track bar rests";
+    EXPECT_TRUE(form.Adjusted.empty());
+    form.Timer1Timer();
+    EXPECT_FALSE(form.Timer1->isActive());
+    EXPECT_TRUE(form.Adjusted.samePixels(ApplyGamma(form.Picture, 150)));
+
+    ASSERT_TRUE(form.ShowPictureFile(b));
+    EXPECT_EQ(form.BNTrackBar->Position(), 100);
+    EXPECT_EQ(form.Label1->text(), "1.00");
+    EXPECT_TRUE(form.Adjusted.empty());
+
+    form.BNTrackBar->setPosition(150);
+    form.Timer1Timer();
+    form.BrightnessLockBtn->setDown(true);
+    ASSERT_TRUE(form.ShowPictureFile(a));
+    EXPECT_EQ(form.Label1->text(), "1.50");
+    EXPECT_TRUE(form.Adjusted.samePixels(ApplyGamma(form.Picture, 150))) << "shown at 1.50 at once";
+
+    // The step buttons move the track bar by one.
+    emit form.InsetButton3->OnClick();
+    EXPECT_EQ(form.BNTrackBar->Position(), 151);
+    emit form.InsetButton2->OnClick();
+    emit form.InsetButton2->OnClick();
+    EXPECT_EQ(form.BNTrackBar->Position(), 149);
+}
+
+TEST_F(CameraWindowTest, AnUndecodableFileLeavesThePictureOnScreen) {
+    TCameraForm& form = Open(Camera(QStringLiteral("missing.jpg")));
+    const QString bad = dir_.file(QStringLiteral("bad.jpg"));
+    QFile file(bad);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Jpeg(100, 80).left(300));
+    file.close();
+    const QByteArray before = ReadAll(form.PictureFile);
+    EXPECT_FALSE(form.ShowPictureFile(bad));
+    EXPECT_EQ(form.Picture.width, 160);
+    EXPECT_EQ(ReadAll(form.PictureFile), before);
+}
+
+TEST_F(CameraWindowTest, SaveAsWritesThePictureAsShown) {
+    peer_.putFile(QStringLiteral("cam.jpg"), Jpeg(320, 240), kModified);
+    TCameraForm& form = Open(Camera(QStringLiteral("cam.jpg"), View::Thumbnail));
+    ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
+    const QString target = dir_.file(QStringLiteral("shown.jpg"));
+    QString proposedDir, proposedName;
+    PictureSaveDialog::SetAnswerForTest([&](const PictureSaveDialog& dialog) -> std::optional<QString> {
+        proposedDir = dialog.InitialDir;
+        proposedName = dialog.FileName;
+        return target;
+    });
+    form.PSaveAs->trigger();
+    EXPECT_EQ(proposedDir, QFileInfo(dir_.file(QStringLiteral("pics/cam00001.jpg"))).absolutePath());
+    EXPECT_EQ(proposedName, "cam00001.jpg");
+    EXPECT_EQ(form.LastSaved, target);
+    const DecodeResult saved = DecodeJpegFile(target);
+    ASSERT_TRUE(saved.ok());
+    EXPECT_EQ(saved.picture.width, 186);
+    EXPECT_EQ(saved.picture.height, 140);
+
+    // Cancel keeps everything.
+    PictureSaveDialog::SetAnswerForTest([](const PictureSaveDialog&) { return std::optional<QString>(); });
+    form.MSaveAs->trigger();
+    EXPECT_EQ(form.LastSaved, target);
+}
+
+TEST_F(CameraWindowTest, ASaveAsThatCannotBeWrittenIsReportedInABox) {
+    peer_.putFile(QStringLiteral("cam.jpg"), Jpeg(320, 240), kModified);
+    TCameraForm& form = Open(Camera(QStringLiteral("cam.jpg")));
+    ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
+    const QString target = dir_.file(QStringLiteral("no/such/folder/x.jpg"));
+    PictureSaveDialog::SetAnswerForTest([&](const PictureSaveDialog&) { return std::optional<QString>(target); });
+    test::ScriptedMessages messages;
+    form.PSaveAs->trigger();
+    ASSERT_EQ(messages.asked().size(), 1);
+    EXPECT_EQ(messages.asked()[0].icon, platform::MsgIcon::Error);
+    EXPECT_EQ(messages.asked()[0].owner, &form);
+    EXPECT_EQ(form.LastSaved, target) << "the chosen name is kept";
+    EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+TEST_F(CameraWindowTest, ARightClickOnThePictureOrTheStatusPanelOpensThePopUpMenu) {
+    TCameraForm& form = Open(Camera(QStringLiteral("missing.jpg")));
+    for (QWidget* where : {static_cast<QWidget*>(form.PaintBox), form.Panel2}) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), where->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(where, &event);
+        EXPECT_TRUE(form.PopupMenu1->isVisible());
+        form.PopupMenu1->hide();
+    }
+}
+
+TEST_F(CameraWindowTest, WithTheMasterSwitchNothingIsSavedButSaveAsOffersTheDefaultName) {
+    host_.settings.AutoSaveMaster = true;
+    peer_.putFile(QStringLiteral("cam.jpg"), Jpeg(320, 240), kModified);
+    TCameraForm& form = Open(Camera(QStringLiteral("cam.jpg")));
+    ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
+    EXPECT_EQ(form.SaveNum, 1);
+    EXPECT_FALSE(QDir(dir_.file(QStringLiteral("pics"))).exists());
+    EXPECT_EQ(form.LastSaved, dir_.file(QStringLiteral("default/picture.jpg")));
+}
+
+TEST_F(CameraWindowTest, AutoSaveItemsFlipTogether) {
+    TCameraForm& form = Open(Camera(QStringLiteral("missing.jpg")));
+    ASSERT_TRUE(form.MAutoSave->isChecked());
+    form.PAutoSave->trigger();
+    EXPECT_FALSE(form.MAutoSave->isChecked());
+    EXPECT_FALSE(form.PAutoSave->isChecked());
+    form.MAutoSave->trigger();
+    EXPECT_TRUE(form.MAutoSave->isChecked());
+    EXPECT_TRUE(form.PAutoSave->isChecked());
+}
+
+TEST_F(CameraWindowTest, ClosingByMenuOrTitleBarStoresTheStateExactlyOnce) {
+    for (const bool byMenu : {true, false}) {
+        host_.windowClosedCalls = 0;
+        CameraRecord record = Camera(QStringLiteral("missing.jpg"));
+        record.SaveNum = 41;
+        TCameraForm& form = Open(record);
+        form.MStatusLines->trigger();
+        const QString pictureFile = form.PictureFile;
+        ASSERT_TRUE(QFileInfo::exists(pictureFile));
+        if (byMenu) {
+            form.Close1->trigger();
+        } else {
+            form.close();
+        }
+        form.close();
+        EXPECT_EQ(host_.windowClosedCalls, 1) << byMenu;
+        EXPECT_FALSE(QFileInfo::exists(pictureFile));
+        EXPECT_TRUE(form.Fetches().empty());
+        EXPECT_EQ(form.TimerStatus->text(), "not connected");
+        const CameraRecord& stored = host_.records[7];
+        EXPECT_EQ(stored.SaveNum, 41);
+        EXPECT_FALSE(stored.VStatusLines);
+        EXPECT_TRUE(stored.VOriginal);
+        EXPECT_TRUE(stored.VMenu);
+        EXPECT_EQ(stored.WinWidth, form.WinWidth());
+        EXPECT_EQ(stored.WinHeight, form.WinHeight());
+    }
+}
+
+TEST_F(CameraWindowTest, PropertiesAppliesTheEditedCameraAndFetchesAtOnce) {
+    peer_.putFile(QStringLiteral("other.jpg"), Jpeg(320, 240), kModified);
+    TCameraForm& form = Open(Camera(QStringLiteral("missing.jpg")));
+    ASSERT_TRUE(WaitForNewest(QStringLiteral("bad URL path")));
+    host_.editAnswer = [this](CameraRecord& record) {
+        record.Desc = QStringLiteral("Pier");
+        record.URL = peer_.url(QStringLiteral("other.jpg"));
+        record.Interval = 30;
+        return true;
+    };
+    form.PProperties->trigger();
+    EXPECT_EQ(form.windowTitle(), "Pier - Vexaview");
+    EXPECT_EQ(host_.records[7].Desc, "Pier");
+    EXPECT_EQ(host_.renamedCalls, 1);
+    EXPECT_EQ(form.Interval, 30);
+    EXPECT_EQ(form.Fetches().size(), 1u) << "the old fetches were closed, a new one started";
+    ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
+
+    // Cancel changes nothing.
+    host_.editAnswer = nullptr;
+    form.MProperties->trigger();
+    EXPECT_EQ(form.windowTitle(), "Pier - Vexaview");
+}
+
+TEST_F(CameraWindowTest, GroupCommandsHelpAndAboutGoToTheMainWindow) {
+    TCameraForm& form = Open(Camera(QStringLiteral("missing.jpg")));
+    form.CaptionBtn1Click();
+    form.CaptionBtn2Click();
+    form.MContents->trigger();
+    form.MAbout->trigger();
+    EXPECT_EQ(host_.restoreCalls, 1);
+    EXPECT_EQ(host_.minimizeCalls, 1);
+    EXPECT_EQ(host_.helpContexts, QList<int>{100});
+    EXPECT_EQ(host_.aboutCalls, 1);
+
+    host_.allMinimized = true;
+    form.setWindowState(Qt::WindowMinimized);
+    form.setWindowState(Qt::WindowNoState);
+    EXPECT_EQ(host_.leaveCalls, 1);
+}
+
+TEST(CameraFormMenus, CarryTheirCaptionsChecksAndShortcut) {
+    FakeCameraHost host;
+    TCameraForm form(host);
+    struct Item {
+        QAction* action;
+        const char* caption;
+        bool checkable;
+    };
+    const Item items[] = {
+        {form.ShrinkToTray1, "&Shrink To Tray", false},
+        {form.MSaveAs, "Save &As...", false},
+        {form.MRefreshNow, "&Refresh Now", false},
+        {form.MAutoSave, "A&uto Save", true},
+        {form.MHomepage, "&Website", false},
+        {form.MProperties, "&Properties...", false},
+        {form.Close1, "&Close", false},
+        {form.MThumbnailSize, "&Thumbnail Size", true},
+        {form.MOriginalSize, "&Original Size", true},
+        {form.MResizable, "&Resizable", true},
+        {form.MMenu, "&Menu", true},
+        {form.MBrightnessControl, "&Gamma Control", true},
+        {form.MStatusLines, "&Status Lines", true},
+        {form.MContents, "&Contents", false},
+        {form.MAbout, "&About", false},
+        {form.PSaveAs, "Save &As...", false},
+        {form.PRefreshNow, "&Refresh Now", false},
+        {form.PAutoSave, "A&uto Save", true},
+        {form.Website1, "&Website", false},
+        {form.PProperties, "&Properties...", false},
+        {form.PExit, "&Close", false},
+        {form.PThumbnailSize, "&Thumbnail Size", true},
+        {form.POriginalSize, "&Original Size", true},
+        {form.PResizable, "R&esizable", true},
+        {form.PMenu, "&Menu", true},
+        {form.PBrightnessControl, "&Gamma Control", true},
+        {form.PStatusLines, "&Status Lines", true},
+    };
+    for (const Item& item : items) {
+        ASSERT_NE(item.action, nullptr);
+        EXPECT_EQ(item.action->text(), QString::fromLatin1(item.caption));
+        EXPECT_EQ(item.action->isCheckable(), item.checkable) << item.caption;
+    }
+    EXPECT_EQ(form.ShrinkToTray1->shortcut(), QKeySequence(Qt::Key_F12));
+    EXPECT_EQ(form.MCamera->title(), "&Camera");
+    EXPECT_EQ(form.MView->title(), "&View");
+    EXPECT_EQ(form.MHelp->title(), "&Help");
+}
+
+} // namespace
+} // namespace vexa
