@@ -24,7 +24,9 @@ int SystemMetric(Metric metric) {
     case Metric::CyDlgFrame:
         return 3;
     case Metric::CyMenu: {
+        // An empty menu bar measures nothing: ask one that holds a menu, as every real one does.
         QMenuBar bar;
+        bar.addMenu(QStringLiteral("&File"));
         return bar.sizeHint().height();
     }
     }

@@ -1,4 +1,5 @@
 #include "platform/gui/WindowBounds.h"
+#include "platform/gui/Metrics.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -20,4 +21,11 @@ TEST(WindowBounds, WidgetPlacedByOuterBoundsReportsThemBack) {
     SetOuterBounds(&window, QRect(10, 20, 328, 316));
     EXPECT_EQ(window.size(), QSize(320, 290));
     EXPECT_EQ(OuterBounds(&window), QRect(10, 20, 328, 316));
+}
+
+TEST(Metrics, ClassicValuesAndARealMenuHeight) {
+    EXPECT_EQ(platform::SystemMetric(platform::Metric::CxFrame), 4);
+    EXPECT_EQ(platform::SystemMetric(platform::Metric::CyCaption), 18);
+    EXPECT_EQ(platform::SystemMetric(platform::Metric::CxDlgFrame), 3);
+    EXPECT_GT(platform::SystemMetric(platform::Metric::CyMenu), 10);
 }

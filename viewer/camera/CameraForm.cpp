@@ -96,7 +96,7 @@ TCameraForm::TCameraForm(CameraHost& host) : QWidget(nullptr), FetchOwner(Kind::
     BuildMenus();
     MenuHeight = MenuBarHeight();
     SaveDialog.InitialDir = QDir::currentPath();
-    AgeOffset = kNoAge;
+    AgeOffset = kAgeNotMeasured;
     LastKnownModified = 0;
     LastCrc = 0;
     AddressCache = platform::SockAddrIn{};
@@ -337,9 +337,7 @@ void TCameraForm::TakeCamera(const CameraRecord& record, bool saveNumReset) {
 }
 
 int TCameraForm::MenuBarHeight() const {
-    const int metric = platform::SystemMetric(platform::Metric::CyMenu);
-    // An empty menu bar measures 0 on some platforms; ours has its items at this point.
-    return metric > 0 ? metric : MainMenu->sizeHint().height();
+    return platform::SystemMetric(platform::Metric::CyMenu);
 }
 
 void TCameraForm::InitLayout() {
@@ -621,7 +619,7 @@ void TCameraForm::StartTimer(int delay) {
 
 void TCameraForm::ApplyCamera(const CameraRecord& record, int delay) {
     StopFetches();
-    AgeOffset = kNoAge;
+    AgeOffset = kAgeNotMeasured;
     LastKnownModified = 0;
     LastCrc = 0;
     AddressCache = platform::SockAddrIn{};
@@ -817,7 +815,7 @@ void TCameraForm::FetchFinished(THttpCli& fetch) {
         ScheduleRetry();
         LastKnownModified = 0;
     }
-    AgeOffset = fetch.AgeOffset == kNoAge ? kAgeUnknown : fetch.AgeOffset;
+    AgeOffset = fetch.AgeOffset == kAgeNotMeasured ? kAgeUnknown : fetch.AgeOffset;
     PSaveAs->setEnabled(true);
     MSaveAs->setEnabled(true);
     SaveNewPicture(fetch);

@@ -110,7 +110,7 @@ public:
     std::int32_t Elapsed = 0;
     platform::DateTime RefreshStart = 0;
     bool Running = true;
-    platform::DateTime AgeOffset = -9999.0;
+    platform::DateTime AgeOffset = kAgeNotMeasured;
     std::uint32_t LastCrc = 0;
     QString PictureFile;
     QString LastSaved;

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Sockets.h"
+#include "viewer/util/AgeText.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -35,24 +36,20 @@ constexpr int kStatusNoSuchHost = 602;  // lookup failed: host not found, try ag
 // Owner ticks a finished or aborted fetch stays visible before it is disposed of.
 constexpr int LingerTicks = 5;
 
-// Age offsets: no age measured yet / the age cannot be known.
-constexpr double kNoAge = -9999.0;
-constexpr double kAgeUnknown = -9000.0;
-
 // One fetch: a lookup, a connect, one GET request and one response. Allocated and owned by a
 // FetchOwner (camera window or monitor entry), which disposes of it on its ticks.
 struct THttpCli {
-    platform::DateTime LastModified = 0;    // Last-Modified of the response; 0 = not sent or unreadable
-    platform::DateTime AgeOffset = kNoAge;  // picture age at local time t is t + AgeOffset days
-    platform::DateTime IfModifiedSince = 0; // sent as If-Modified-Since; 0 = none
-    platform::DateTime ServerDate = 0;      // Date of the response; 0 = not sent or unreadable
-    platform::DateTime StartTime = 0;       // local creation time (camera windows; 0 for monitor entries)
-    std::int32_t ContentLength = 0;         // 0 = unknown
-    std::int32_t Received = 0;              // body bytes so far
-    std::int32_t Countdown = 0;             // owner ticks before the time-out, or before disposal once Done
-    std::int32_t Status = kStatusNone;      // HTTP status or result code
-    bool Done = false;                      // finished or aborted; waits for disposal
-    std::unique_ptr<QFile> Body;            // the body's temporary file; freed when the fetch finishes
+    platform::DateTime LastModified = 0;            // Last-Modified of the response; 0 = not sent or unreadable
+    platform::DateTime AgeOffset = kAgeNotMeasured; // picture age at local time t is t + AgeOffset days
+    platform::DateTime IfModifiedSince = 0;         // sent as If-Modified-Since; 0 = none
+    platform::DateTime ServerDate = 0;              // Date of the response; 0 = not sent or unreadable
+    platform::DateTime StartTime = 0;               // local creation time (camera windows; 0 for monitor entries)
+    std::int32_t ContentLength = 0;                 // 0 = unknown
+    std::int32_t Received = 0;                      // body bytes so far
+    std::int32_t Countdown = 0;                     // owner ticks before the time-out, or before disposal once Done
+    std::int32_t Status = kStatusNone;              // HTTP status or result code
+    bool Done = false;                              // finished or aborted; waits for disposal
+    std::unique_ptr<QFile> Body;                    // the body's temporary file; freed when the fetch finishes
     TFetchState State = fsCreated;
     QPointer<QObject> StatusLabel; // camera windows only; deleted with the record
     QPointer<QObject> AgeLabel;    // camera windows only; deleted with the record

@@ -44,7 +44,7 @@ TEST_F(NginxEngineTest, FetchesAPictureThenGetsNotModifiedForTheSameOne) {
     ASSERT_TRUE(TryEncodeDateTime({2023, 6, 17, 10, 20, 30}, expectedModified));
     EXPECT_DOUBLE_EQ(first.LastModified, expectedModified);
     EXPECT_NE(first.ServerDate, 0);
-    EXPECT_NE(first.AgeOffset, kNoAge);
+    EXPECT_NE(first.AgeOffset, kAgeNotMeasured);
     EXPECT_NE(first.StartTime, 0);
     // After the server's close the record reads closed.
     EXPECT_EQ(first.Status, kStatusClosed);
