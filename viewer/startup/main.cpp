@@ -1,12 +1,14 @@
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 #include "platform/gui/WidgetMessageBox.h"
+#include "viewer/dialogs/AdultForm.h"
 #include "viewer/mainwindow/MainForm.h"
 #include "viewer/net/HttpEngine.h"
 #include "viewer/startup/Paths.h"
 #include "viewer/startup/TopForm.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -33,20 +35,41 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QStringLiteral("Vexaview"));
     QApplication::setQuitOnLastWindowClosed(false); // closing the main window ends the program itself
     platform::InstallWidgetMessageBox();
-    instance.listen();
 
     std::unique_ptr<vexa::TMainForm> mainForm;
     vexa::TTopForm topForm([&] { return static_cast<QWidget*>(mainForm.get()); },
                            [&] { return mainForm && mainForm->InTray(); });
     QObject::connect(&instance, &platform::SingleInstance::restoreRequested, &topForm, &vexa::TTopForm::restoreRequest);
 
-    mainForm = std::make_unique<vexa::TMainForm>();
-    mainForm->show();
-
-    // A desktop session ends programs with SIGTERM: leave exactly as "Exit" does.
+    // A desktop session ends programs with SIGTERM: leave exactly as "Exit" does. A signal that
+    // comes while the main window is still being made (the first-run notice is open) closes the
+    // notice and ends the program as soon as the window exists, so the settings are saved.
+    bool exitRequested = false;
     platform::TerminationSignals termination;
-    QObject::connect(&termination, &platform::TerminationSignals::terminationRequested, mainForm.get(),
-                     [&] { mainForm->ExitClick(); });
+    QObject::connect(&termination, &platform::TerminationSignals::terminationRequested, &app, [&] {
+        if (mainForm) {
+            mainForm->ExitClick();
+            return;
+        }
+        exitRequested = true;
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->close();
+        }
+    });
+
+    vexa::TMainForm::Hooks hooks;
+    hooks.showFirstRunNotice = [&] {
+        if (!exitRequested) {
+            vexa::ShowFirstRunNotice();
+        }
+    };
+    mainForm = std::make_unique<vexa::TMainForm>(std::move(hooks));
+    mainForm->show();
+    if (exitRequested) {
+        QTimer::singleShot(0, mainForm.get(), [&] { mainForm->ExitClick(); });
+    }
+    // Restore requests are taken once there is a window to restore.
+    instance.listen();
 
     vexa::InitSockets();
     const int code = QApplication::exec();

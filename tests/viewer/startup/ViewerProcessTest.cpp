@@ -58,6 +58,24 @@ protected:
         QThread::msleep(300);
     }
 
+    // Waits until the first copy has its SIGTERM handler in place (read from /proc).
+    void waitForSigtermHandler() {
+        const QString status = QStringLiteral("/proc/%1/status").arg(first_.processId());
+        for (int i = 0; i < 400; ++i) {
+            QFile f(status);
+            if (f.open(QIODevice::ReadOnly)) {
+                for (const QByteArray& line : f.readAll().split('\n')) {
+                    if (line.startsWith("SigCgt:") &&
+                        (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1) {
+                        return;
+                    }
+                }
+            }
+            QThread::msleep(25);
+        }
+        FAIL() << "no SIGTERM handler";
+    }
+
     void terminateFirst() {
         ::kill(static_cast<pid_t>(first_.processId()), SIGTERM);
         ASSERT_TRUE(first_.waitForFinished(15000));
@@ -155,4 +173,15 @@ TEST_F(ViewerProcess, WithoutCabinetFileWritesTheGeneralCabinet) {
     startFirst();
     EXPECT_EQ(read(QStringLiteral("zcamkl.dat")), QByteArray("General\r\n"));
     terminateFirst();
+}
+
+TEST_F(ViewerProcess, SigtermOnAFirstRunStillEndsLikeExit) {
+    first_.setProcessEnvironment(environment());
+    first_.start(exe_, {});
+    ASSERT_TRUE(first_.waitForStarted(10000));
+    waitForSigtermHandler();
+    QThread::msleep(200); // on the first-run notice, or just before it
+    terminateFirst();
+    EXPECT_EQ(read(QStringLiteral("zcamdl.dat")).size(), kSettingsSize);
+    EXPECT_EQ(read(QStringLiteral("zcamkl.dat")), QByteArray("General\r\n"));
 }
