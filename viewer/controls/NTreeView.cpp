@@ -1,11 +1,8 @@
 #include "viewer/controls/NTreeView.h"
 
-#include <QMouseEvent>
-
 namespace vexa {
 
-TNTreeView::TNTreeView(QWidget* parent) : QTreeWidget(parent) {
-    setDragEnabled(false);
+TNTreeView::TNTreeView(QWidget* parent) : TNDragView(parent) {
     setHeaderHidden(true);
 }
 
@@ -26,41 +23,11 @@ void TNTreeView::DragBegins() {
 }
 
 void TNTreeView::NDragOver(QObject* source, int x, int y, bool& accept, int& cursor) {
-    onDragOver_(source, x, y, accept, cursor);
+    OnNDragOver()(source, x, y, accept, cursor);
 }
 
 void TNTreeView::NDragDrop(QObject* source, int x, int y, Qt::MouseButton button, int cursor) {
-    onDragDrop_(source, x, y, button, cursor);
-}
-
-void TNTreeView::mousePressEvent(QMouseEvent* event) {
-    tracker_.BeforePress(*event);
-    QTreeWidget::mousePressEvent(event);
-    tracker_.AfterPress(*event);
-}
-
-void TNTreeView::mouseMoveEvent(QMouseEvent* event) {
-    if (!tracker_.Move(*event)) {
-        QTreeWidget::mouseMoveEvent(event);
-    }
-}
-
-void TNTreeView::mouseReleaseEvent(QMouseEvent* event) {
-    const NDragTracker::After after = tracker_.Release(*event);
-    if (after == NDragTracker::After::Swallow) {
-        return;
-    }
-    QTreeWidget::mouseReleaseEvent(event);
-    if (after == NDragTracker::After::PassOnThenMenu) {
-        tracker_.OpenContextMenu(*event);
-    }
-}
-
-bool TNTreeView::viewportEvent(QEvent* event) {
-    if (tracker_.FilterViewportEvent(event)) {
-        return true;
-    }
-    return QTreeWidget::viewportEvent(event);
+    OnNDragDrop()(source, x, y, button, cursor);
 }
 
 } // namespace vexa

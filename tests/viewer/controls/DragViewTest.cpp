@@ -292,3 +292,51 @@ TEST(DragCursors, AreOurOwnDrawingsFromTheResources) {
     EXPECT_NE(CursorFor(crCamsAccept).pixmap().cacheKey(), CursorFor(crCamMAccept).pixmap().cacheKey());
     EXPECT_EQ(CursorFor(crNo).shape(), Qt::ForbiddenCursor);
 }
+
+TEST(NDrag, ReportViewAnswersAsAListTarget) {
+    DragDesk d;
+    std::vector<OverCall> overs;
+    d.report->setOnNDragOver([&](QObject* s, int x, int y, bool& accept) {
+        overs.push_back({s, x, y});
+        accept = true;
+    });
+    d.report->setOnNDragDrop([&](QObject* s, int x, int y, Qt::MouseButton b) {
+        d.drops.push_back({s, x, y, b, 0});
+        d.dropTarget = d.report;
+    });
+    QWidget* vp = d.tree->viewport();
+    QTest::mousePress(vp, Qt::LeftButton, {}, DragDesk::itemPoint(d.tree, 0));
+    const QPoint target = d.report->visualItemRect(d.report->topLevelItem(1)).center();
+    const QPoint overReport = Across(d.tree, d.report, target);
+    MoveHeld(vp, overReport);
+    ASSERT_EQ(overs.size(), 1u);
+    EXPECT_EQ(overs[0].source, d.tree);
+    EXPECT_EQ(QPoint(overs[0].x, overs[0].y), target);
+    EXPECT_EQ(ShownDragCursor(), crCabInsert); // a tree source shows its own cursor
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, overReport);
+    ASSERT_EQ(d.drops.size(), 1u);
+    EXPECT_EQ(d.dropTarget, d.report);
+    EXPECT_EQ(QPoint(d.drops[0].x, d.drops[0].y), target);
+}
+
+TEST(NDrag, ViewsKeepTheirOwnMetaObjects) {
+    DragDesk d;
+    const struct {
+        QWidget* view;
+        const char* name;
+        const QMetaObject* qtBase;
+    } cases[] = {
+        {d.tree, "vexa::TNTreeView", &QTreeWidget::staticMetaObject},
+        {d.list, "vexa::TNListView", &QListWidget::staticMetaObject},
+        {d.report, "vexa::TNReportView", &QTreeWidget::staticMetaObject},
+    };
+    for (const auto& c : cases) {
+        EXPECT_STREQ(c.view->metaObject()->className(), c.name);
+        EXPECT_EQ(c.view->metaObject()->superClass(), c.qtBase) << c.name;
+        auto* view = qobject_cast<QAbstractItemView*>(c.view);
+        ASSERT_NE(view, nullptr) << c.name;
+        EXPECT_EQ(DragParticipantAt(view->viewport()), dynamic_cast<NDragParticipant*>(c.view)) << c.name;
+    }
+    EXPECT_EQ(qobject_cast<TNTreeView*>(static_cast<QWidget*>(d.report)), nullptr);
+    EXPECT_EQ(qobject_cast<TNReportView*>(static_cast<QWidget*>(d.report)), d.report);
+}
