@@ -2,7 +2,6 @@
 // crashed or leaked stays fixed without a fuzzing run.
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
@@ -26,34 +25,27 @@ QByteArray ReadCorpusFile(const std::string& name) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-class CorpusReplay : public ::testing::TestWithParam<std::string> {};
-
-TEST_P(CorpusReplay, RunsThroughTheFuzzEntry) {
-    QByteArray input = ReadCorpusFile(GetParam());
-    ASSERT_FALSE(input.isEmpty()) << GetParam();
-    const auto run = [&] {
-        return LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.constData()),
-                                      static_cast<std::size_t>(input.size()));
-    };
-    EXPECT_EQ(run(), 0);
-    // The first byte chooses where the reads are cut: try a few other cuts of the same bytes.
-    if (input.size() >= 2) {
-        for (const char stride : {char(0), char(6), char(40), char(96)}) {
-            input[0] = stride;
-            EXPECT_EQ(run(), 0) << "stride byte " << int(stride);
+// One test over the whole folder, so a file added to the corpus is replayed without a rebuild.
+TEST(CorpusReplay, EveryFileRunsThroughTheFuzzEntry) {
+    const std::vector<std::string> files = CorpusFiles();
+    EXPECT_FALSE(files.empty());
+    for (const std::string& name : files) {
+        SCOPED_TRACE(name);
+        QByteArray input = ReadCorpusFile(name);
+        ASSERT_FALSE(input.isEmpty());
+        const auto run = [&] {
+            return LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.constData()),
+                                          static_cast<std::size_t>(input.size()));
+        };
+        EXPECT_EQ(run(), 0);
+        // The first byte chooses where the reads are cut: a few other cuts of the same bytes.
+        if (input.size() >= 2) {
+            for (const char stride : {char(0), char(6), char(40), char(96)}) {
+                input[0] = stride;
+                EXPECT_EQ(run(), 0) << "stride byte " << int(stride);
+            }
         }
     }
-}
-
-INSTANTIATE_TEST_SUITE_P(Corpus, CorpusReplay, ::testing::ValuesIn(CorpusFiles()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             QString name = QString::fromStdString(info.param);
-                             name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
-                             return name.toStdString();
-                         });
-
-TEST(CorpusReplay, CorpusIsThere) {
-    EXPECT_FALSE(CorpusFiles().empty());
 }
 
 } // namespace
