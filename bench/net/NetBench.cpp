@@ -97,7 +97,7 @@ void Engine(benchmark::State& state) {
     }
 }
 
-// curl as the issue names it writes to /dev/null; with `toFiles` it writes every picture to a
+// The reference row has curl write to /dev/null; with `toFiles` it writes every picture to a
 // file of its own in a fresh folder, deleted again inside the timing, as the engine does with
 // its temporary files. Both rows are reported.
 void RunCurl(benchmark::State& state, bool toFiles) {
