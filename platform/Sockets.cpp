@@ -18,7 +18,10 @@ namespace {
 
 thread_local int tLastError = 0;
 
-// What one socket asked for, and where its connection stands.
+// What one socket asked for, and where its connection stands. The notifiers are created
+// when first needed and the read notifier stays enabled while connected: every enable or
+// disable rebuilds the event dispatcher's poll set and wakes it up, which cost more than the
+// reads themselves.
 struct Registration {
     std::uint64_t generation = 0;
     QPointer<QObject> window;
@@ -26,9 +29,11 @@ struct Registration {
     int events = 0;
     std::unique_ptr<QSocketNotifier> reader;
     std::unique_ptr<QSocketNotifier> writer;
-    bool connecting = false; // a connect is pending: writability means FD_CONNECT
-    bool connected = false;  // reads are watched only once connected
-    bool closed = false;     // FD_CLOSE was posted; nothing more to read
+    bool connecting = false;  // a connect is pending: writability means FD_CONNECT
+    bool connected = false;   // reads are watched only once connected
+    bool readPending = false; // FD_READ posted, no RecvSocket since
+    bool readParked = false;  // reader disabled until the pending FD_READ is answered
+    bool closed = false;      // FD_CLOSE was posted; nothing more to read
 };
 
 std::unordered_map<int, std::unique_ptr<Registration>>& Registry() {
@@ -55,24 +60,43 @@ void Post(SocketHandle s, Registration& reg, int event, int error) {
     QCoreApplication::postEvent(reg.window.data(), new detail::SocketMessageEvent(message, reg.generation));
 }
 
+void OnReadable(SocketHandle s);
+void OnWritable(SocketHandle s);
+
+void WatchReads(SocketHandle s, Registration& reg) {
+    if (!reg.reader) {
+        reg.reader = std::make_unique<QSocketNotifier>(s, QSocketNotifier::Read);
+        QObject::connect(reg.reader.get(), &QSocketNotifier::activated, reg.reader.get(), [s] { OnReadable(s); });
+    } else if (!reg.reader->isEnabled()) {
+        reg.reader->setEnabled(true);
+    }
+    reg.readParked = false;
+}
+
+void WatchWrites(SocketHandle s, Registration& reg) {
+    if (!reg.writer) {
+        reg.writer = std::make_unique<QSocketNotifier>(s, QSocketNotifier::Write);
+        QObject::connect(reg.writer.get(), &QSocketNotifier::activated, reg.writer.get(), [s] { OnWritable(s); });
+    } else if (!reg.writer->isEnabled()) {
+        reg.writer->setEnabled(true);
+    }
+}
+
+// Readable means data or the end of the stream; which one, the reader's RecvSocket finds out,
+// so the end is reported only after every byte before it was taken.
 void OnReadable(SocketHandle s) {
     Registration* reg = Find(s);
-    if (reg == nullptr) {
+    if (reg == nullptr || reg->closed) {
         return;
     }
-    // Peek so that the end of the stream is reported only after every byte was taken.
-    char probe = 0;
-    const ssize_t n = ::recv(s, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+    if (reg->readPending) {
+        // Not answered yet: stop watching, so an unread socket does not keep the loop spinning.
+        reg->reader->setEnabled(false);
+        reg->readParked = true;
         return;
     }
-    reg->reader->setEnabled(false);
-    if (n > 0) {
-        Post(s, *reg, FD_READ, 0);
-        return;
-    }
-    reg->closed = true;
-    Post(s, *reg, FD_CLOSE, n == 0 ? 0 : WinsockErrorFromErrno(errno));
+    reg->readPending = true;
+    Post(s, *reg, FD_READ, 0);
 }
 
 void OnWritable(SocketHandle s) {
@@ -96,7 +120,7 @@ void OnWritable(SocketHandle s) {
         return;
     }
     reg->connected = true;
-    reg->reader->setEnabled(true);
+    WatchReads(s, *reg);
     Post(s, *reg, FD_CONNECT, 0);
     Post(s, *reg, FD_WRITE, 0);
 }
@@ -168,18 +192,12 @@ bool AsyncSelect(SocketHandle s, QObject* window, int message, int events) {
     reg->window = window;
     reg->message = message;
     reg->events = events;
-    reg->reader = std::make_unique<QSocketNotifier>(s, QSocketNotifier::Read);
-    reg->writer = std::make_unique<QSocketNotifier>(s, QSocketNotifier::Write);
-    reg->reader->setEnabled(false);
-    reg->writer->setEnabled(false);
-    QObject::connect(reg->reader.get(), &QSocketNotifier::activated, reg->reader.get(), [s] { OnReadable(s); });
-    QObject::connect(reg->writer.get(), &QSocketNotifier::activated, reg->writer.get(), [s] { OnWritable(s); });
     // A socket selected while already connected is watched for reading at once.
     sockaddr_in peer{};
     socklen_t length = sizeof(peer);
     if (::getpeername(s, reinterpret_cast<sockaddr*>(&peer), &length) == 0) {
         reg->connected = true;
-        reg->reader->setEnabled(true);
+        WatchReads(s, *reg);
     }
     Registry()[s] = std::move(reg);
     return true;
@@ -199,7 +217,7 @@ int ConnectSocket(SocketHandle s, const SockAddrIn& address) {
     // Done or pending alike: the connect is reported when the socket becomes writable.
     if (Registration* reg = Find(s)) {
         reg->connecting = true;
-        reg->writer->setEnabled(true);
+        WatchWrites(s, *reg);
     }
     if (rc == 0) {
         return 0;
@@ -219,7 +237,7 @@ int SendSocket(SocketHandle s, const char* data, int length) {
     tLastError = WinsockErrorFromErrno(errno);
     if (tLastError == WSAEWOULDBLOCK) {
         if (Registration* reg = Find(s); reg != nullptr && reg->connected) {
-            reg->writer->setEnabled(true);
+            WatchWrites(s, *reg);
         }
     }
     return -1;
@@ -228,9 +246,21 @@ int SendSocket(SocketHandle s, const char* data, int length) {
 int RecvSocket(SocketHandle s, char* data, int length) {
     const ssize_t n = ::recv(s, data, static_cast<size_t>(length > 0 ? length : 0), MSG_DONTWAIT);
     const int error = n < 0 ? errno : 0;
-    // Reading re-arms the read notification, as long as the stream has not ended.
     if (Registration* reg = Find(s); reg != nullptr && reg->connected && !reg->closed) {
-        reg->reader->setEnabled(true);
+        reg->readPending = false;
+        const bool wouldBlock = n < 0 && (error == EAGAIN || error == EWOULDBLOCK || error == EINTR);
+        if (n == 0 && length > 0) {
+            reg->closed = true;
+            reg->reader.reset();
+            Post(s, *reg, FD_CLOSE, 0);
+        } else if (n < 0 && !wouldBlock) {
+            reg->closed = true;
+            reg->reader.reset();
+            Post(s, *reg, FD_CLOSE, WinsockErrorFromErrno(error));
+        } else if (reg->readParked) {
+            // Reading re-arms the read notification, as long as the stream has not ended.
+            WatchReads(s, *reg);
+        }
     }
     if (n < 0) {
         tLastError = WinsockErrorFromErrno(error);

@@ -13,9 +13,9 @@ namespace platform {
 // - FD_CONNECT once, when a pending connect ends (error from SO_ERROR); FD_WRITE follows a
 //   successful connect, and again whenever a send that would have blocked can go on.
 // - FD_READ when data can be read; the next one comes only after a RecvSocket call, while
-//   data remains.
-// - FD_CLOSE once, when the peer ended the stream and every byte before the end was read
-//   (or with an error when the connection broke).
+//   data remains. The last one may find just the end of the stream (RecvSocket returns 0).
+// - FD_CLOSE once, when a RecvSocket found the end of the stream, so every byte before it was
+//   read (or with an error when the connection broke).
 // - No message of a socket is delivered after CloseSocket or AsyncSelect(s, ..., 0), even one
 //   already queued, so a reused descriptor never receives another socket's events.
 using SocketHandle = int;

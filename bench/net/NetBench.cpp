@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -96,7 +97,10 @@ void Engine(benchmark::State& state) {
     }
 }
 
-void Curl(benchmark::State& state) {
+// The reference row has curl write to /dev/null; with `toFiles` it writes every picture to a
+// file of its own in a fresh folder, deleted again inside the timing, as the engine does with
+// its temporary files. Both rows are reported.
+void RunCurl(benchmark::State& state, bool toFiles) {
     const int atOnce = static_cast<int>(state.range(0));
     QStringList args{"--silent", "--http1.0", "--fail"};
     if (atOnce > 1) {
@@ -104,26 +108,45 @@ void Curl(benchmark::State& state) {
              << "--parallel-max" << QString::number(atOnce);
     }
     const QString url = QString::fromLatin1(gNginx->url(QStringLiteral("/cam.jpg")));
-    for (int i = 0; i < kFetches; ++i) {
-        args << "-o"
-             << "/dev/null" << url;
-    }
     for (auto _ : state) {
+        QTemporaryDir out;
+        QStringList run = args;
+        for (int i = 0; i < kFetches; ++i) {
+            run << "-o" << (toFiles ? out.filePath(QStringLiteral("%1.dat").arg(i)) : QStringLiteral("/dev/null"))
+                << url;
+        }
         QElapsedTimer wall;
         wall.start();
         const double cpu0 = CpuSeconds(RUSAGE_CHILDREN);
         QProcess curl;
-        curl.start(QStringLiteral("curl"), args);
+        curl.start(QStringLiteral("curl"), run);
         curl.waitForFinished(60000);
         if (curl.exitCode() != 0) {
             state.SkipWithError("curl failed");
         }
-        Report(state, wall.nsecsElapsed() / 1e9, CpuSeconds(RUSAGE_CHILDREN) - cpu0, kFetches);
+        const double curlCpu = CpuSeconds(RUSAGE_CHILDREN) - cpu0;
+        const double self0 = CpuSeconds(RUSAGE_SELF);
+        if (toFiles) {
+            for (int i = 0; i < kFetches; ++i) {
+                QFile::remove(out.filePath(QStringLiteral("%1.dat").arg(i)));
+            }
+        }
+        // The deleting is ours, not curl's: count its CPU time too.
+        Report(state, wall.nsecsElapsed() / 1e9, curlCpu + (toFiles ? CpuSeconds(RUSAGE_SELF) - self0 : 0.0), kFetches);
     }
+}
+
+void Curl(benchmark::State& state) {
+    RunCurl(state, false);
+}
+
+void CurlToFiles(benchmark::State& state) {
+    RunCurl(state, true);
 }
 
 BENCHMARK(Engine)->Arg(1)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Curl)->Arg(1)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(CurlToFiles)->Arg(1)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "tests/support/PeerProcess.h"
 #include "tests/support/ScriptedServer.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -70,6 +71,39 @@ TEST(Sockets, ConnectReadAndCloseAreReportedInOrderWithoutLosingBytes) {
         5000);
     EXPECT_TRUE(closed);
     EXPECT_EQ(got, "hello world");
+    CloseSocket(s);
+}
+
+TEST(Sockets, AnUnansweredReadEventIsNotRepeatedAndAReadBringsTheNext) {
+    ScriptedServer server({ScriptedServer::Send("abcdef"), ScriptedServer::Close()}, false);
+    ASSERT_TRUE(server.start());
+    Recorder r;
+    const SocketHandle s = CreateTcpSocket();
+    ASSERT_TRUE(AsyncSelect(s, &r.window, kSocketMessage, kAll));
+    ConnectSocket(s, Loopback(server.port()));
+    const auto count = [&](int event) {
+        const std::vector<int> all = r.events();
+        return std::count(all.begin(), all.end(), event);
+    };
+    ASSERT_TRUE(vexa::test::RunEventsUntil([&] { return count(FD_READ) > 0; }, 5000));
+    // Data and the end of the stream wait, but nothing more is said until someone reads.
+    vexa::test::RunEventsUntil([] { return false; }, 100);
+    EXPECT_EQ(count(FD_READ), 1);
+    EXPECT_EQ(count(FD_CLOSE), 0);
+    QByteArray got;
+    while (count(FD_CLOSE) == 0) {
+        const auto reads = count(FD_READ);
+        char buffer[4];
+        const int n = RecvSocket(s, buffer, sizeof(buffer));
+        if (n > 0) {
+            got.append(buffer, n);
+        }
+        ASSERT_TRUE(vexa::test::RunEventsUntil([&] { return count(FD_READ) > reads || count(FD_CLOSE) > 0; }, 5000));
+    }
+    EXPECT_EQ(got, "abcdef");
+    EXPECT_EQ(count(FD_CLOSE), 1);
+    EXPECT_EQ(SelectError(r.messages.back().lParam), 0);
+    EXPECT_EQ(r.events().back(), FD_CLOSE);
     CloseSocket(s);
 }
 

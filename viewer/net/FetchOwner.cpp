@@ -74,7 +74,9 @@ THttpCli& FetchOwner::StartNewFetch(const FetchSource& camera, const FetchSettin
     fetch.IfModifiedSince = LastKnownModified;
     fetch.TempFile = NewTempName();
     fetch.Body = std::make_unique<QFile>(fetch.TempFile);
-    fetch.Body->open(QIODevice::WriteOnly | QIODevice::Truncate); // a failure shows as an empty picture
+    // Unbuffered: body pieces are large already, a buffer would only copy them once more.
+    // A failure to open shows as an empty picture.
+    fetch.Body->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
     fetch.Countdown = settings.FetchTimeout;
     fetch.Address = AddressCache;
     fetch.StartTime = kind_ == Kind::CameraWindow ? platform::Now() : 0;
