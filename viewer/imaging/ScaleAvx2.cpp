@@ -1,11 +1,15 @@
-// Compiled with -mavx2 (and only that: no FMA, so every product is rounded before it is added).
-// Lanes hold independent sums; each sum adds the same terms in the same order as the plain
-// passes, so the bytes are identical.
+// Only the functions marked VEXA_AVX2 are compiled for AVX2 (and only that: no FMA, so every
+// product is rounded before it is added). The rest of this file, and every inline function it
+// takes from headers, stays plain code, so the linker can never pick an AVX2 copy of a shared
+// inline function for a processor without it. Lanes hold independent sums; each sum adds the
+// same terms in the same order as the plain passes, so the bytes are identical.
 #include "viewer/imaging/ScaleKernels.h"
 
-#if defined(__AVX2__)
+#if defined(__x86_64__) || defined(__i386__)
 
 #include <immintrin.h>
+
+#define VEXA_AVX2 __attribute__((target("avx2")))
 
 #include <cstring>
 
@@ -15,7 +19,7 @@ namespace {
 constexpr int kLanes = 8;
 
 // dst[b * 8 + l] = rows[l][offset + b] for b in 0..15.
-inline void Transpose8x16(const std::uint8_t* const* rows, int offset, std::uint8_t* dst) {
+VEXA_AVX2 inline void Transpose8x16(const std::uint8_t* const* rows, int offset, std::uint8_t* dst) {
     __m128i a[8];
     for (int l = 0; l < 8; ++l) {
         a[l] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[l] + offset));
@@ -48,7 +52,7 @@ inline void Transpose8x16(const std::uint8_t* const* rows, int offset, std::uint
 }
 
 // rows[l][offset + b] = src[b * 8 + l] for b in 0..15.
-inline void Transpose16x8(const std::uint8_t* src, std::uint8_t* const* rows, int offset) {
+VEXA_AVX2 inline void Transpose16x8(const std::uint8_t* src, std::uint8_t* const* rows, int offset) {
     const __m128i pair = _mm_setr_epi8(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15);
     __m128i w[8];
     for (int m = 0; m < 8; ++m) {
@@ -79,44 +83,26 @@ inline void Transpose16x8(const std::uint8_t* src, std::uint8_t* const* rows, in
     }
 }
 
-inline __m256 LoadBytes8(const std::uint8_t* p) {
+VEXA_AVX2 inline __m256 LoadBytes8(const std::uint8_t* p) {
     return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
 }
 
 // Clamp to 0..255, then round to nearest even (the processor's default rounding).
-inline __m256i ToInts(__m256 sum) {
+VEXA_AVX2 inline __m256i ToInts(__m256 sum) {
     return _mm256_cvtps_epi32(_mm256_min_ps(_mm256_max_ps(sum, _mm256_setzero_ps()), _mm256_set1_ps(255.0f)));
 }
 
 // Four vectors of eight byte values each, in order, as 32 bytes.
-inline __m256i PackBytes(__m256i a, __m256i b, __m256i c, __m256i d) {
+VEXA_AVX2 inline __m256i PackBytes(__m256i a, __m256i b, __m256i c, __m256i d) {
     const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(a, b), _mm256_packs_epi32(c, d));
     return _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
-}
-
-void HorizontalRowPlain(const std::uint8_t* in, std::uint8_t* out, const Contributions& columns) {
-    for (int i = 0; i < columns.count; ++i) {
-        float r = 0.0f;
-        float g = 0.0f;
-        float b = 0.0f;
-        for (int k = columns.first[i]; k < columns.first[i + 1]; ++k) {
-            const std::uint8_t* p = in + 3 * columns.index[k];
-            const float w = columns.weight[k];
-            r += w * static_cast<float>(p[0]);
-            g += w * static_cast<float>(p[1]);
-            b += w * static_cast<float>(p[2]);
-        }
-        out[3 * i] = ToByte(r);
-        out[3 * i + 1] = ToByte(g);
-        out[3 * i + 2] = ToByte(b);
-    }
 }
 
 } // namespace
 
 // Eight source rows at a time are transposed so that the eight values of one byte position lie
 // side by side; every destination column then shares one index and weight across the lanes.
-void HorizontalPassAvx2(const RgbPicture& source, RgbPicture& work, const Contributions& columns) {
+VEXA_AVX2 void HorizontalPassAvx2(const RgbPicture& source, RgbPicture& work, const Contributions& columns) {
     const int inBytes = 3 * source.width;
     const int outBytes = 3 * work.width;
     // Room for the last 32-byte store of a column's 24 bytes.
@@ -170,7 +156,7 @@ void HorizontalPassAvx2(const RgbPicture& source, RgbPicture& work, const Contri
 }
 
 // One destination row at a time, 32 bytes across; all lanes share the row's list.
-void VerticalPassAvx2(const RgbPicture& work, RgbPicture& destination, const Contributions& rows) {
+VEXA_AVX2 void VerticalPassAvx2(const RgbPicture& work, RgbPicture& destination, const Contributions& rows) {
     const int bytes = 3 * work.width;
     for (int i = 0; i < rows.count; ++i) {
         std::uint8_t* out = destination.row(i);

@@ -36,6 +36,10 @@ inline std::uint8_t ToByte(float sum) {
     return static_cast<std::uint8_t>(std::lrintf(sum));
 }
 
+// One row of the horizontal pass. Lives in a file built without AVX2, so the vector kernel can
+// use it for the rows its blocks leave over on any processor.
+void HorizontalRowPlain(const std::uint8_t* in, std::uint8_t* out, const Contributions& columns);
+
 // work (dw × sh) from source, then destination (dw × dh) from work.
 void HorizontalPassPlain(const RgbPicture& source, RgbPicture& work, const Contributions& columns);
 void VerticalPassPlain(const RgbPicture& work, RgbPicture& destination, const Contributions& rows);

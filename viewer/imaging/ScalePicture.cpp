@@ -60,25 +60,27 @@ Contributions BuildContributions(int sourceSize, int destinationSize, FilterFunc
     return c;
 }
 
+void HorizontalRowPlain(const std::uint8_t* in, std::uint8_t* out, const Contributions& columns) {
+    for (int i = 0; i < columns.count; ++i) {
+        float r = 0.0f;
+        float g = 0.0f;
+        float b = 0.0f;
+        for (int k = columns.first[i]; k < columns.first[i + 1]; ++k) {
+            const std::uint8_t* p = in + 3 * columns.index[k];
+            const float w = columns.weight[k];
+            r += w * static_cast<float>(p[0]);
+            g += w * static_cast<float>(p[1]);
+            b += w * static_cast<float>(p[2]);
+        }
+        out[3 * i] = ToByte(r);
+        out[3 * i + 1] = ToByte(g);
+        out[3 * i + 2] = ToByte(b);
+    }
+}
+
 void HorizontalPassPlain(const RgbPicture& source, RgbPicture& work, const Contributions& columns) {
     for (int y = 0; y < source.height; ++y) {
-        const std::uint8_t* in = source.row(y);
-        std::uint8_t* out = work.row(y);
-        for (int i = 0; i < columns.count; ++i) {
-            float r = 0.0f;
-            float g = 0.0f;
-            float b = 0.0f;
-            for (int k = columns.first[i]; k < columns.first[i + 1]; ++k) {
-                const std::uint8_t* p = in + 3 * columns.index[k];
-                const float w = columns.weight[k];
-                r += w * static_cast<float>(p[0]);
-                g += w * static_cast<float>(p[1]);
-                b += w * static_cast<float>(p[2]);
-            }
-            out[3 * i] = ToByte(r);
-            out[3 * i + 1] = ToByte(g);
-            out[3 * i + 2] = ToByte(b);
-        }
+        HorizontalRowPlain(source.row(y), work.row(y), columns);
     }
 }
 
