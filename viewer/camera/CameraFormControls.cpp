@@ -33,14 +33,19 @@ void TCameraForm::BuildControls() {
     BrightnessLockBtn->setToolTip(QStringLiteral("Use same gamma setting for next image."));
     BrightnessLockBtn->setGeometry(2, 2, 18, 18);
 
-    InsetButton2 = new TInsetButton(Panel1);
-    InsetButton2->setObjectName(QStringLiteral("InsetButton2"));
-    InsetButton2->setGlyph(StepGlyph(StepDirection::Left));
-    InsetButton2->setRepeatClick(true);
-    InsetButton2->setShowFocus(false);
-    InsetButton2->setTabStop(false);
-    InsetButton2->setGeometry(22, 2, 18, 18);
-    connect(InsetButton2, &TInsetButton::OnClick, this, &TCameraForm::InsetButton2Click);
+    // The two gamma step buttons beside the track bar repeat while held.
+    auto stepButton = [this](const char* name, StepDirection direction, int left, void (TCameraForm::*handler)()) {
+        auto* button = new TInsetButton(Panel1);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setGlyph(StepGlyph(direction));
+        button->setRepeatClick(true);
+        button->setShowFocus(false);
+        button->setTabStop(false);
+        button->setGeometry(left, 2, 18, 18);
+        connect(button, &TInsetButton::OnClick, this, handler);
+        return button;
+    };
+    InsetButton2 = stepButton("InsetButton2", StepDirection::Left, 22, &TCameraForm::InsetButton2Click);
 
     BNTrackBar = new TNTrackBar(Panel1);
     BNTrackBar->setObjectName(QStringLiteral("BNTrackBar"));
@@ -50,14 +55,7 @@ void TCameraForm::BuildControls() {
     BNTrackBar->setGeometry(42, 3, 100, 16);
     connect(BNTrackBar, &TNTrackBar::OnChange, this, &TCameraForm::ScrollBar1Change);
 
-    InsetButton3 = new TInsetButton(Panel1);
-    InsetButton3->setObjectName(QStringLiteral("InsetButton3"));
-    InsetButton3->setGlyph(StepGlyph(StepDirection::Right));
-    InsetButton3->setRepeatClick(true);
-    InsetButton3->setShowFocus(false);
-    InsetButton3->setTabStop(false);
-    InsetButton3->setGeometry(144, 2, 18, 18);
-    connect(InsetButton3, &TInsetButton::OnClick, this, &TCameraForm::InsetButton3Click);
+    InsetButton3 = stepButton("InsetButton3", StepDirection::Right, 144, &TCameraForm::InsetButton3Click);
 
     Label1 = new QLabel(GammaText(kGammaNeutral), Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -87,24 +85,24 @@ void TCameraForm::BuildControls() {
     Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, &TCameraForm::Timer1Timer);
 
-    CaptionBtn1 = new TCaptionBtn(this);
-    CaptionBtn1->setObjectName(QStringLiteral("CaptionBtn1"));
-    CaptionBtn1->setGlyph(QChar('2'));
-    CaptionBtn1->setHint(QStringLiteral("Restore/top all"));
-    CaptionBtn1->setOffsetLeft(1);
-    CaptionBtn1->setOffsetTop(0);
-    CaptionBtn1->setShowHint(true);
-    connect(CaptionBtn1, &TCaptionBtn::OnClick, this, &TCameraForm::CaptionBtn1Click);
-
-    CaptionBtn2 = new TCaptionBtn(this);
-    CaptionBtn2->setObjectName(QStringLiteral("CaptionBtn2"));
-    CaptionBtn2->setGlyph(QChar('0'));
-    CaptionBtn2->setHint(QStringLiteral("Minimize all"));
-    CaptionBtn2->setGap(1);
-    CaptionBtn2->setOffsetLeft(1);
-    CaptionBtn2->setOffsetTop(-1);
-    CaptionBtn2->setShowHint(true);
-    connect(CaptionBtn2, &TCaptionBtn::OnClick, this, &TCameraForm::CaptionBtn2Click);
+    // The extra title-bar buttons.
+    auto captionButton = [this](const char* name, QChar glyph, const QString& hint, int gap, int offsetTop,
+                                void (TCameraForm::*handler)()) {
+        auto* button = new TCaptionBtn(this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setGlyph(glyph);
+        button->setHint(hint);
+        button->setGap(gap);
+        button->setOffsetLeft(1);
+        button->setOffsetTop(offsetTop);
+        button->setShowHint(true);
+        connect(button, &TCaptionBtn::OnClick, this, handler);
+        return button;
+    };
+    CaptionBtn1 = captionButton("CaptionBtn1", QChar('2'), QStringLiteral("Restore/top all"), 2, 0,
+                                &TCameraForm::CaptionBtn1Click);
+    CaptionBtn2 =
+        captionButton("CaptionBtn2", QChar('0'), QStringLiteral("Minimize all"), 1, -1, &TCameraForm::CaptionBtn2Click);
 }
 
 void TCameraForm::ConnectItem(QAction* item, void (TCameraForm::*handler)()) {
