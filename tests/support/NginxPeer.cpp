@@ -2,9 +2,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace vexa::test {
 namespace {
+
+// Workers run as another user when started by root: everything must be readable by them.
+constexpr QFileDevice::Permissions kReadable =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+constexpr QFileDevice::Permissions kEnterable =
+    kReadable | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
 
 void WriteFile(const QString& path, const QByteArray& content) {
     QFile file(path);
@@ -13,29 +20,46 @@ void WriteFile(const QString& path, const QByteArray& content) {
     }
 }
 
+// Creates `path` below `base` (which exists), each new folder enterable by the workers.
+void MakeEnterablePath(const QString& base, const QString& path) {
+    QString current = base;
+    for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        current += QLatin1Char('/') + part;
+        if (!QFileInfo(current).isDir()) {
+            QDir().mkdir(current);
+            QFile::setPermissions(current, kEnterable);
+        }
+    }
+}
+
 } // namespace
 
 NginxPeer::NginxPeer() {
-    // Workers run as another user when started by root: everything must be readable.
-    QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                           QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::ReadGroup |
-                                           QFileDevice::ExeGroup);
-    QDir(dir_.path()).mkpath(QStringLiteral("www"));
-    QDir(dir_.path()).mkpath(QStringLiteral("tmp"));
+    QFile::setPermissions(dir_.path(), kEnterable);
+    MakeEnterablePath(dir_.path(), QStringLiteral("www"));
+    MakeEnterablePath(dir_.path(), QStringLiteral("tmp"));
 }
 
 void NginxPeer::requireBasicAuth(const QString& location, const QByteArray& user, const QByteArray& password) {
-    authLocation_ = location;
     WriteFile(dir_.filePath(QStringLiteral("htpasswd")), user + ":{PLAIN}" + password + "\n");
+    locations_[location] << QStringLiteral("auth_basic \"cams\"; auth_basic_user_file %1/htpasswd;").arg(dir_.path());
+}
+
+void NginxPeer::omitLastModified(const QString& location) {
+    // A response that passes an SSI filter loses its Last-Modified header.
+    locations_[location] << QStringLiteral("ssi on; ssi_types *;");
+}
+
+void NginxPeer::limitRate(const QString& location, int bytesPerSecond) {
+    locations_[location] << QStringLiteral("limit_rate %1;").arg(bytesPerSecond);
 }
 
 bool NginxPeer::start() {
     return launch(QStringLiteral("nginx"), [this](quint16 port) {
         const QString d = dir_.path();
-        QString auth;
-        if (!authLocation_.isEmpty()) {
-            auth = QStringLiteral("location %1 { auth_basic \"cams\"; auth_basic_user_file %2/htpasswd; }")
-                       .arg(authLocation_, d);
+        QString locations;
+        for (const auto& [location, directives] : locations_) {
+            locations += QStringLiteral("    location %1 { %2 }\n").arg(location, directives.join(QLatin1Char(' ')));
         }
         const QString conf = QStringLiteral("daemon off;\n"
                                             "worker_processes 1;\n"
@@ -53,12 +77,12 @@ bool NginxPeer::start() {
                                             "  server {\n"
                                             "    listen 127.0.0.1:%2;\n"
                                             "    root %1/www;\n"
-                                            "    %3\n"
+                                            "%3"
                                             "  }\n"
                                             "}\n")
                                  .arg(d)
                                  .arg(port)
-                                 .arg(auth);
+                                 .arg(locations);
         WriteFile(dir_.filePath(QStringLiteral("nginx.conf")), conf.toUtf8());
         return QStringList{QStringLiteral("-p"), d,
                            QStringLiteral("-e"), d + QStringLiteral("/error.log"),
@@ -67,15 +91,14 @@ bool NginxPeer::start() {
 }
 
 void NginxPeer::putFile(const QString& path, const QByteArray& content, const QDateTime& modified) {
+    MakeEnterablePath(root(), QFileInfo(path).path());
     const QString full = root() + QLatin1Char('/') + path;
-    QDir().mkpath(QFileInfo(full).path());
     WriteFile(full, content);
     QFile file(full);
     if (file.open(QIODevice::ReadWrite)) {
         file.setFileTime(modified, QFileDevice::FileModificationTime);
     }
-    QFile::setPermissions(full, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther |
-                                    QFileDevice::ReadGroup);
+    QFile::setPermissions(full, kReadable);
 }
 
 QByteArray NginxPeer::url(const QString& path) const {

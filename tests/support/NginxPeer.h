@@ -3,18 +3,25 @@
 #include "tests/support/PeerProcess.h"
 
 #include <QDateTime>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <map>
 
 namespace vexa::test {
 
-// nginx on 127.0.0.1 serving the files the test puts into its folder. Optionally one
-// location behind Basic authentication.
+// nginx on 127.0.0.1 serving the files the test puts into its folder. Locations (e.g.
+// "/private/") can be given special behaviour before start.
 class NginxPeer : public PeerProcess {
 public:
     NginxPeer();
 
-    // Protects everything under `location` (e.g. "/private/") with one user and password.
+    // Protects everything under `location` with one user and password.
     void requireBasicAuth(const QString& location, const QByteArray& user, const QByteArray& password);
+    // Serves everything under `location` without Last-Modified, so no 304 is possible and only
+    // the content tells an unchanged file.
+    void omitLastModified(const QString& location);
+    // Serves everything under `location` at `bytesPerSecond`, so a fetch stays in its body.
+    void limitRate(const QString& location, int bytesPerSecond);
     bool start();
 
     // Writes a served file (folders created) with the given modification time.
@@ -26,7 +33,7 @@ public:
 
 private:
     QTemporaryDir dir_;
-    QString authLocation_;
+    std::map<QString, QStringList> locations_; // location -> its directives
 };
 
 } // namespace vexa::test

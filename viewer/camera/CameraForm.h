@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "viewer/camera/PictureSaveDialog.h"
+#include "viewer/camera/WindowSizing.h"
 #include "viewer/imaging/RgbPicture.h"
 #include "viewer/net/FetchOwner.h"
 
@@ -10,6 +11,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,6 +26,7 @@ namespace vexa {
 
 class CameraHost;
 class PictureBox;
+class StatusRows;
 class TCaptionBtn;
 class TInsetButton;
 class TNTrackBar;
@@ -60,7 +63,7 @@ public:
     QLabel* StatusLabelOf(const THttpCli& fetch) const;
     QLabel* AgeLabelOf(const THttpCli& fetch) const;
     // Height of the status panel, also while it is hidden.
-    int StatusPanelHeight() const { return panel2Height_; }
+    int StatusPanelHeight() const;
 
     // --- Picture ---
     void FitPicture();
@@ -169,43 +172,48 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    struct StatusRow {
-        const THttpCli* fetch = nullptr; // compared only: it may be gone already
-        QPointer<QWidget> status;
-        QPointer<QWidget> age;
-        int height = 0;
-    };
-
-    void BuildControls();
-    void BuildMenus();
-    void ConnectItem(QAction* item, void (TCameraForm::*handler)());
-    void LayoutChildren();
-    void FormResize();
-    void PaintBoxOnPaint(QPainter& painter, const QRect& clip);
-    void PlaceGammaControls(int trackBarWidth);
-    void ChangeHeightBy(int delta);
-    void SetRowsBy(int delta);
-    void EnsureRow(THttpCli& fetch);
-    void DropGoneRows();
-    void SetRowText(THttpCli& fetch, const QString& text);
-    void ScheduleRetry();
-    void SaveNewPicture(const THttpCli& fetch);
+    // Creation and metrics (CameraForm.cpp).
+    void ReadMetrics();
+    void CopyCamera(const CameraRecord& record);
+    static void SetBoth(QAction* popupItem, QAction* menuItem, bool checked);
     int LabelHeight() const;
     int MenuBarHeight() const;
     int AgeLabelLeft() const;
     bool ShowsMenu() const;
     bool ShowsGamma() const;
     bool ShowsStatus() const;
+    ShownParts Parts() const;
+    FrameExtent Frame() const;
     const RgbPicture& Shown() const;
+
+    // Controls and menus (CameraFormControls.cpp).
+    void BuildControls();
+    void BuildMenus();
+    void ConnectItem(QAction* item, void (TCameraForm::*handler)());
+
+    // Views and layout (CameraFormViews.cpp).
+    void LayoutChildren();
+    void FormResize();
     void ApplySizePolicy();
+    void ChangeHeightBy(int delta);
+    void CheckSizeView(QAction* menuItem);
+    void ToggleViewPart(QAction* popupItem, QAction* menuItem, int height, const std::function<void(bool)>& setShown);
+
+    // Picture and gamma (CameraFormPicture.cpp).
+    void PaintBoxOnPaint(QPainter& painter, const QRect& clip);
+    void PlaceGammaControls(int trackBarWidth);
+
+    // Refresh cycle (CameraFormFetches.cpp).
+    void StatusHeightChanged(int delta);
+    void SetRowText(THttpCli& fetch, const QString& text);
+    void ScheduleRetry();
+    void SaveNewPicture(const THttpCli& fetch);
 
     CameraHost& host_;
-    std::vector<StatusRow> rows_; // one per fetch, in list order
+    std::unique_ptr<StatusRows> statusRows_;
     QActionGroup* mainSizeGroup_ = nullptr;
     QActionGroup* popupSizeGroup_ = nullptr;
     bool closed_ = false;
-    int panel2Height_ = 0;
-    int labelHeight_ = 0;
 };
 
 } // namespace vexa

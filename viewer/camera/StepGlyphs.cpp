@@ -11,11 +11,16 @@ namespace {
 // that the shape itself never uses at that corner.
 constexpr QRgb kBackground = qRgb(255, 0, 255);
 
+QPixmap BlankGlyph(int width, int height) {
+    QPixmap pixmap(width, height);
+    pixmap.fill(QColor::fromRgb(kBackground));
+    return pixmap;
+}
+
 } // namespace
 
 QPixmap StepGlyph(StepDirection direction) {
-    QPixmap pixmap(8, 8);
-    pixmap.fill(QColor::fromRgb(kBackground));
+    QPixmap pixmap = BlankGlyph(8, 8);
     QPainter painter(&pixmap);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
@@ -30,8 +35,7 @@ QPixmap StepGlyph(StepDirection direction) {
 }
 
 QPixmap LockGlyph() {
-    QPixmap pixmap(10, 11);
-    pixmap.fill(QColor::fromRgb(kBackground));
+    QPixmap pixmap = BlankGlyph(10, 11);
     QPainter painter(&pixmap);
     painter.setPen(Qt::black);
     painter.setBrush(Qt::NoBrush);

@@ -1,10 +1,10 @@
 // The camera window end to end: a real nginx on 127.0.0.1 serves the pictures, the test gives
 // the ticks and reads sizes in pixels.
 #include "platform/Clock.h"
+#include "tests/support/NginxPeer.h"
 #include "tests/support/PeerProcess.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/TestEnvironment.h"
-#include "tests/viewer/camera/CameraPeer.h"
 #include "tests/viewer/camera/FakeCameraHost.h"
 #include "viewer/camera/PictureBox.h"
 #include "viewer/controls/InsetButton.h"
@@ -35,7 +35,6 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 namespace vexa {
 namespace {
 
-using test::CameraPeer;
 using test::FakeCameraHost;
 using test::RunEventsUntil;
 
@@ -75,6 +74,8 @@ protected:
         host_.settings.LastTick = clock_;
         host_.settings.DefSaveDir = dir_.file(QStringLiteral("default/"));
         InitSockets();
+        peer_.omitLastModified(QStringLiteral("/nolm/"));
+        peer_.limitRate(QStringLiteral("/slow/"), 1024);
         ASSERT_TRUE(peer_.start()) << peer_.error().toStdString();
         QFile start(Paths().StartPictureFile);
         ASSERT_TRUE(start.open(QIODevice::WriteOnly));
@@ -88,11 +89,14 @@ protected:
         platform::SetClockForTest({});
     }
 
+    // The served file at `path` (relative to the server's root).
+    QString Url(const QString& path) const { return QString::fromUtf8(peer_.url(QLatin1Char('/') + path)); }
+
     CameraRecord Camera(const QString& path, View view = View::Original) {
         CameraRecord record;
         record.CamID = 7;
         record.Desc = QStringLiteral("Harbour");
-        record.URL = peer_.url(path);
+        record.URL = Url(path);
         record.SaveDir = dir_.file(QStringLiteral("pics/"));
         record.SaveName = QStringLiteral("cam");
         record.Interval = 600;
@@ -151,7 +155,7 @@ protected:
     test::TempDir dir_;
     platform::DateTime clock_ = 0;
     FakeCameraHost host_;
-    CameraPeer peer_;
+    test::NginxPeer peer_;
     std::unique_ptr<TCameraForm> form_;
 };
 
@@ -656,7 +660,7 @@ TEST_F(CameraWindowTest, PropertiesAppliesTheEditedCameraAndFetchesAtOnce) {
     ASSERT_TRUE(WaitForNewest(QStringLiteral("bad URL path")));
     host_.editAnswer = [this](CameraRecord& record) {
         record.Desc = QStringLiteral("Pier");
-        record.URL = peer_.url(QStringLiteral("other.jpg"));
+        record.URL = Url(QStringLiteral("other.jpg"));
         record.Interval = 30;
         return true;
     };

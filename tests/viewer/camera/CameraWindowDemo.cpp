@@ -1,7 +1,7 @@
 // Opens two camera windows on a local nginx and keeps them refreshing for a while, for looking
 // at them on a desktop:  camera_window_demo [seconds]
 #include "platform/Clock.h"
-#include "tests/viewer/camera/CameraPeer.h"
+#include "tests/support/NginxPeer.h"
 #include "tests/viewer/camera/FakeCameraHost.h"
 #include "viewer/imaging/JpegCodec.h"
 #include "viewer/net/HttpEngine.h"
@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
             start.write(Scene(160, 120, 0));
         }
     }
-    vexa::test::CameraPeer peer;
+    vexa::test::NginxPeer peer;
+    peer.limitRate(QStringLiteral("/slow/"), 1024);
     const QDateTime modified = QDateTime::currentDateTime().addSecs(-95);
     peer.putFile(QStringLiteral("harbour.jpg"), Scene(320, 240, 1), modified);
     peer.putFile(QStringLiteral("slow/pier.jpg"), Scene(320, 240, 2) + QByteArray(30000, '\0'), modified);
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
         vexa::CameraRecord record;
         record.CamID = camId;
         record.Desc = desc;
-        record.URL = peer.url(path);
+        record.URL = QString::fromUtf8(peer.url(QLatin1Char('/') + path));
         record.SaveDir = dir.filePath(QStringLiteral("pictures/"));
         record.SaveName = desc;
         record.Interval = 4;

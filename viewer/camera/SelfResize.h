@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+
+namespace vexa {
+
+// Spans a change a window makes to its own size: sets its busy flag (so its resize handler
+// leaves the picture alone) and holds its painting back; afterwards restores the window state
+// (normal, minimized, maximized) if the change altered it, and the busy flag as it was.
+class SelfResize {
+public:
+    SelfResize(QWidget& window, bool& busy)
+        : window_(window), busy_(busy), wasBusy_(busy), state_(window.windowState()) {
+        busy_ = true;
+        window_.setUpdatesEnabled(false);
+    }
+    ~SelfResize() {
+        window_.setUpdatesEnabled(true);
+        if (window_.windowState() != state_) {
+            window_.setWindowState(state_);
+        }
+        busy_ = wasBusy_;
+    }
+    SelfResize(const SelfResize&) = delete;
+    SelfResize& operator=(const SelfResize&) = delete;
+
+private:
+    QWidget& window_;
+    bool& busy_;
+    bool wasBusy_;
+    Qt::WindowStates state_;
+};
+
+} // namespace vexa

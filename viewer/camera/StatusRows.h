@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vexa {
+
+struct THttpCli;
+
+// The fetch rows of a camera window's status panel. Each fetch gets a status label and an age
+// label on the panel's bottom row when it first reports; the labels belong to the fetch and are
+// freed with it. The panel holds the first row (countdown, picture age) and one fetch row;
+// every further fetch makes it one row taller, and a fetch that goes closes its gap and makes
+// it one row shorter again, unless it was the only one: its empty row stays.
+class StatusRows {
+public:
+    // `heightChanged(delta)` runs after the panel's height changed by delta, so that the window
+    // can follow.
+    StatusRows(QWidget& panel, std::function<void(int delta)> heightChanged);
+
+    // The panel's height, also while it is hidden.
+    int PanelHeight() const { return panelHeight_; }
+    // Sets the height for the first row and one fetch row of `labelHeight`.
+    void ResetPanelHeight(int labelHeight);
+
+    // Gives the fetch its labels unless it has them; the age label starts at `ageLeft`.
+    void Ensure(THttpCli& fetch, int ageLeft);
+    // Ensures the row, then shows `text` in its status label.
+    void SetText(THttpCli& fetch, const QString& text, int ageLeft);
+    // Forgets the rows of the fetches that are no longer in `fetches` (their owner disposed of
+    // them and their labels).
+    void DropGone(const std::vector<std::unique_ptr<THttpCli>>& fetches);
+
+private:
+    struct Row {
+        const THttpCli* fetch = nullptr; // compared only: it may be gone already
+        QPointer<QWidget> status;
+        QPointer<QWidget> age;
+        int height = 0;
+    };
+
+    void GrowBy(int delta);
+
+    QWidget& panel_;
+    std::function<void(int)> heightChanged_;
+    std::vector<Row> rows_; // one per fetch, in list order
+    int panelHeight_ = 0;
+};
+
+} // namespace vexa
