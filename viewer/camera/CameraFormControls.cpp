@@ -10,6 +10,7 @@
 #include "viewer/imaging/Gamma.h"
 
 #include <QActionGroup>
+#include <QColor>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -91,6 +92,7 @@ void TCameraForm::BuildControls() {
         auto* button = new TCaptionBtn(this);
         button->setObjectName(QString::fromLatin1(name));
         button->setGlyph(glyph);
+        button->setFontColor(QColor(0, 0, 128)); // navy
         button->setHint(hint);
         button->setGap(gap);
         button->setOffsetLeft(1);

@@ -7,6 +7,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/viewer/camera/FakeCameraHost.h"
 #include "viewer/camera/PictureBox.h"
+#include "viewer/controls/CaptionBtn.h"
 #include "viewer/controls/InsetButton.h"
 #include "viewer/controls/NTrackBar.h"
 #include "viewer/imaging/Gamma.h"
@@ -680,6 +681,9 @@ TEST_F(CameraWindowTest, PropertiesAppliesTheEditedCameraAndFetchesAtOnce) {
 
 TEST_F(CameraWindowTest, GroupCommandsHelpAndAboutGoToTheMainWindow) {
     TCameraForm& form = Open(Camera(QStringLiteral("missing.jpg")));
+    for (const TCaptionBtn* button : {form.CaptionBtn1, form.CaptionBtn2}) {
+        EXPECT_EQ(button->FontColor(), QColor(0, 0, 128)); // navy glyphs
+    }
     form.CaptionBtn1Click();
     form.CaptionBtn2Click();
     form.MContents->trigger();
