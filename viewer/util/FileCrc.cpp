@@ -11,7 +11,9 @@ std::uint32_t FileCRC32(const QString& fileName) {
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         return 0xFFFFFFFFu;
     }
-    std::array<char, 16384> block;
+    // The kernel's copy from the page cache into the block runs several times slower when the
+    // block does not start on a 32-byte boundary, which a plain stack array need not.
+    alignas(64) std::array<char, 16384> block;
     uLong crc = crc32(0L, Z_NULL, 0);
     for (;;) {
         const qint64 got = file.read(block.data(), static_cast<qint64>(block.size()));
