@@ -174,6 +174,7 @@ void BM_VipsEncodeJpeg(benchmark::State& state) {
     state.counters["Mpix/s"] = benchmark::Counter(1.2288 * state.iterations(), benchmark::Counter::kIsRate);
 }
 
+// A fresh gamma-corrected copy each time: allocation, page faults and one mapping pass.
 void BM_ApplyGamma(benchmark::State& state) {
     const RgbPicture& picture = Picture(1280, 960);
     for (auto _ : state) {
@@ -183,15 +184,34 @@ void BM_ApplyGamma(benchmark::State& state) {
     state.counters["Mpix/s"] = benchmark::Counter(1.2288 * state.iterations(), benchmark::Counter::kIsRate);
 }
 
-// The table step alone, in place, as the window's gamma timer runs it on its own copy.
-void BM_ApplyGammaTable(benchmark::State& state) {
+// The camera window's path: its adjusted copy already has the picture's size and is reused.
+void BM_ApplyGammaInto(benchmark::State& state) {
+    const RgbPicture& picture = Picture(1280, 960);
+    RgbPicture adjusted(1280, 960);
+    for (auto _ : state) {
+        ApplyGammaInto(picture, 150, adjusted);
+        benchmark::DoNotOptimize(adjusted.pixels.data());
+    }
+    state.counters["Mpix/s"] = benchmark::Counter(1.2288 * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+// The table step alone, in place.
+void BM_ApplyGammaTableWith(benchmark::State& state, GammaKernel kernel) {
     RgbPicture picture = Picture(1280, 960);
     const GammaTable table = MakeGammaTable(150);
     for (auto _ : state) {
-        ApplyGammaTable(picture, table);
+        ApplyGammaTableWith(kernel, picture, table);
         benchmark::DoNotOptimize(picture.pixels.data());
     }
     state.counters["Mpix/s"] = benchmark::Counter(1.2288 * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+void BM_ApplyGammaTable(benchmark::State& state) {
+    BM_ApplyGammaTableWith(state, GammaKernel::Auto);
+}
+
+void BM_ApplyGammaTablePlain(benchmark::State& state) {
+    BM_ApplyGammaTableWith(state, GammaKernel::Plain);
 }
 
 QString WriteTemp(const QTemporaryDir& dir, const char* name, const QByteArray& bytes) {
@@ -203,13 +223,18 @@ QString WriteTemp(const QTemporaryDir& dir, const char* name, const QByteArray& 
     return path;
 }
 
-void BM_FileCRC32(benchmark::State& state) {
-    QTemporaryDir dir;
+QByteArray FiveMegabytes() {
     QByteArray bytes(5 * 1000 * 1000, '\0');
     std::mt19937 random(3);
     for (char& b : bytes) {
         b = static_cast<char>(random());
     }
+    return bytes;
+}
+
+void BM_FileCRC32(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QByteArray bytes = FiveMegabytes();
     const QString path = WriteTemp(dir, "five-megabytes.dat", bytes);
     for (auto _ : state) {
         benchmark::DoNotOptimize(FileCRC32(path));
@@ -217,13 +242,31 @@ void BM_FileCRC32(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * bytes.size());
 }
 
+// Where FileCRC32's time goes beside zlib's: the same 16 KiB reads without the checksum, into a
+// block `offset` bytes past a page boundary. The kernel's copy out of the page cache is the
+// difference; it is several times slower 1 to 31 bytes past a page boundary.
+void BM_ReadBlocks(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QByteArray bytes = FiveMegabytes();
+    const QString path = WriteTemp(dir, "five-megabytes.dat", bytes);
+    alignas(4096) static char space[16384 + 4096];
+    char* block = space + state.range(0);
+    for (auto _ : state) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+            state.SkipWithError("cannot open the benchmark's file");
+            return;
+        }
+        while (file.read(block, 16384) > 0) {
+        }
+        benchmark::DoNotOptimize(block[0]);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * bytes.size());
+}
+
 // zlib's own speed over the same bytes in memory: the peer of FileCRC32.
 void BM_ZlibCrc32(benchmark::State& state) {
-    QByteArray bytes(5 * 1000 * 1000, '\0');
-    std::mt19937 random(3);
-    for (char& b : bytes) {
-        b = static_cast<char>(random());
-    }
+    const QByteArray bytes = FiveMegabytes();
     for (auto _ : state) {
         benchmark::DoNotOptimize(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.constData()),
                                        static_cast<uInt>(bytes.size())));
@@ -262,9 +305,12 @@ BENCHMARK(BM_VipsDecodeJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EncodeJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_VipsEncodeJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ApplyGamma)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ApplyGammaInto)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ApplyGammaTable)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ApplyGammaTablePlain)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FileCRC32)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ZlibCrc32)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadBlocks)->Arg(0)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NewPicturePath)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {

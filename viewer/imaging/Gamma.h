@@ -21,8 +21,22 @@ GammaTable MakeGammaTable(int position);
 
 // A gamma-corrected copy of `picture`; all three channels go through the same table.
 RgbPicture ApplyGamma(const RgbPicture& picture, int position);
-// In place, through a ready table.
+// The same into `adjusted`, whose storage is reused when it already has the picture's size, so
+// a window that keeps its adjusted copy pays for no allocation and no separate copy pass.
+void ApplyGammaInto(const RgbPicture& picture, int position, RgbPicture& adjusted);
+// In place, through a ready table. Works with any table, not only gamma curves.
 void ApplyGammaTable(RgbPicture& picture, const GammaTable& table);
+
+// Which implementation maps the bytes. Every kernel gives identical bytes; Auto picks the
+// fastest one the processor supports.
+enum class GammaKernel { Auto, Plain, Avx2 };
+
+bool GammaKernelAvailable(GammaKernel kernel);
+// As ApplyGammaTable with a chosen kernel; an unavailable one falls back to Plain.
+void ApplyGammaTableWith(GammaKernel kernel, RgbPicture& picture, const GammaTable& table);
+// destination := source through the table, with a chosen kernel; destination is resized to the
+// source's size when it differs.
+void MapGammaTableWith(GammaKernel kernel, const RgbPicture& source, RgbPicture& destination, const GammaTable& table);
 
 // The gamma as the label shows it: "1.00" at position 100.
 QString GammaText(int position);

@@ -11,7 +11,10 @@ std::uint32_t FileCRC32(const QString& fileName) {
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         return 0xFFFFFFFFu;
     }
-    std::array<char, 16384> block;
+    // The kernel's copy out of the page cache runs about four times slower into a block that
+    // starts 1 to 31 bytes past a page boundary (its stores then alias its next loads), where a
+    // stack array aligned only to 16 bytes can land.
+    alignas(64) std::array<char, 16384> block;
     uLong crc = crc32(0L, Z_NULL, 0);
     for (;;) {
         const qint64 got = file.read(block.data(), static_cast<qint64>(block.size()));
