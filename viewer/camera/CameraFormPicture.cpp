@@ -87,7 +87,7 @@ void TCameraForm::ApplyGamma() {
     const int position = BNTrackBar->Position();
     Label1->setText(GammaText(position));
     Label1->repaint();
-    Adjusted = vexa::ApplyGamma(Picture, position);
+    vexa::ApplyGammaInto(Picture, position, Adjusted);
 }
 
 void TCameraForm::PaintBoxOnPaint(QPainter& painter, const QRect& clip) {
