@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QStyle>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace vexa {
 namespace {
@@ -40,6 +41,29 @@ CabinetTree CabinetsOf(const QTreeWidget* view) {
         CollectNodes(view->topLevelItem(i), tree, nullptr);
     }
     return tree;
+}
+
+int PreOrderPosition(const QTreeWidget* view, const QTreeWidgetItem* item) {
+    if (!item) {
+        return -1;
+    }
+    int position = 0;
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(view)); *it; ++it, ++position) {
+        if (*it == item) {
+            return position;
+        }
+    }
+    return -1;
+}
+
+void FollowExpansionWithPictures(QTreeWidget* view) {
+    QObject::connect(view, &QTreeWidget::itemExpanded, view, [view](QTreeWidgetItem* item) {
+        item->setIcon(0, view->style()->standardIcon(QStyle::SP_DirOpenIcon));
+    });
+    QObject::connect(view, &QTreeWidget::itemCollapsed, view, [view](QTreeWidgetItem* item) {
+        item->setIcon(0, view->style()->standardIcon(QStyle::SP_DirClosedIcon));
+        view->viewport()->update();
+    });
 }
 
 CabinetTree LoadOrCreateCabinets(const QString& path, QObject* owner) {

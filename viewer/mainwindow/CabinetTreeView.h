@@ -4,6 +4,7 @@
 
 class QObject;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace vexa {
 
@@ -11,6 +12,12 @@ namespace vexa {
 // control and the file's model.
 void FillCabinetTree(QTreeWidget* view, const CabinetTree& tree);
 CabinetTree CabinetsOf(const QTreeWidget* view);
+
+// The pre-order position of a node (what cameras point to), -1 for none.
+int PreOrderPosition(const QTreeWidget* view, const QTreeWidgetItem* item);
+
+// Expanded nodes show the open cabinet, collapsed ones the closed cabinet.
+void FollowExpansionWithPictures(QTreeWidget* view);
 
 // Reads the cabinet file into a model (the one cabinet "General", written at once, when the
 // file is missing). Load problems are reported by the file layer.

@@ -4,8 +4,12 @@
 #include "platform/Random.h"
 #include "platform/gui/Metrics.h"
 #include "platform/gui/WindowBounds.h"
+#include "viewer/controls/NListView.h"
+#include "viewer/controls/NReportView.h"
+#include "viewer/controls/NTreeView.h"
 #include "viewer/dialogs/AdultForm.h"
 #include "viewer/mainwindow/CabinetTreeView.h"
+#include "viewer/mainwindow/CameraListView.h"
 #include "viewer/startup/Paths.h"
 #include "viewer/storage/CameraList.h"
 #include "viewer/storage/SettingsFile.h"
@@ -98,18 +102,20 @@ void TMainForm::BuildPanes() {
     Splitter3->setHandleWidth(3);
     Splitter3->setChildrenCollapsible(false);
 
-    Tree = new QTreeWidget(Splitter3);
+    Tree = new TNTreeView(Splitter3);
     Tree->setObjectName(QStringLiteral("Tree"));
     Tree->setHeaderHidden(true);
     Tree->setIndentation(19);
+    FollowExpansionWithPictures(Tree);
+    connect(Tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+        RefillCameraList(ListV, CameraList::AtPaths(), PreOrderPosition(Tree, current));
+    });
 
-    ListV = new QListWidget(Splitter3);
+    ListV = new TNListView(Splitter3);
     ListV->setObjectName(QStringLiteral("ListV"));
-    ListV->setViewMode(QListView::ListMode);
     ListV->setFlow(QListView::TopToBottom);
     ListV->setWrapping(true);
     ListV->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListV->setSortingEnabled(true);
     Splitter3->setStretchFactor(1, 1);
 
     Panel2 = new QWidget(Splitter1);
@@ -118,10 +124,9 @@ void TMainForm::BuildPanes() {
     auto* monitorColumn = new QVBoxLayout(Panel2);
     monitorColumn->setContentsMargins(1, 1, 1, 1);
     monitorColumn->setSpacing(0);
-    ListM = new QTreeWidget(Panel2);
+    ListM = new TNReportView(Panel2);
     ListM->setObjectName(QStringLiteral("ListM"));
     ListM->setAttribute(Qt::WA_OpaquePaintEvent);
-    ListM->setRootIsDecorated(false);
     ListM->setHeaderLabels({tr("Camera"), tr("Age"), tr("Next"), tr("Status")});
     monitorColumn->addWidget(ListM);
     Splitter1->setStretchFactor(0, 1);

@@ -5,13 +5,15 @@
 #include <QMainWindow>
 #include <functional>
 
-class QListWidget;
 class QSplitter;
 class QTimer;
-class QTreeWidget;
 class QWidget;
 
 namespace vexa {
+
+class TNListView;
+class TNReportView;
+class TNTreeView;
 
 // The visible main window: it owns the working copy of the settings, the cabinet tree and the
 // one-second heartbeat that drives every fetch owner.
@@ -44,12 +46,12 @@ public:
     int LingerTicks = 5;
 
     QWidget* Panel1 = nullptr;
-    QTreeWidget* Tree = nullptr;
+    TNTreeView* Tree = nullptr;
     QSplitter* Splitter3 = nullptr;
-    QListWidget* ListV = nullptr;
+    TNListView* ListV = nullptr;
     QSplitter* Splitter1 = nullptr;
     QWidget* Panel2 = nullptr;
-    QTreeWidget* ListM = nullptr;
+    TNReportView* ListM = nullptr;
     QTimer* Timer1 = nullptr;
 
 protected:

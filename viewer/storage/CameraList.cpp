@@ -134,10 +134,17 @@ bool CameraList::Store(const CameraRecord& record) const {
     return true;
 }
 
+bool CameraList::CreateIfMissing() const {
+    if (Exists(listFile_)) {
+        return false;
+    }
+    QFile file(listFile_);
+    platform::CreateFileWithMode(file, listFile_, platform::kPrivateFileMode);
+    return true;
+}
+
 std::int32_t CameraList::NewIdentifier() const {
-    if (!Exists(listFile_)) {
-        QFile file(listFile_);
-        platform::CreateFileWithMode(file, listFile_, platform::kPrivateFileMode);
+    if (CreateIfMissing()) {
         return kFirstId;
     }
     QByteArray bytes;

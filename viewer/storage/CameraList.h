@@ -68,6 +68,9 @@ public:
     // on any file error. A missing list stays missing.
     bool Rewrite(const RewriteRule& rule) const;
 
+    // Creates the list empty (mode 0600) when there is none; true when it did.
+    bool CreateIfMissing() const;
+
     // Every whole record in file order (stored values); empty when the file is missing or
     // unreadable.
     std::vector<CameraRecord> ReadAll() const;

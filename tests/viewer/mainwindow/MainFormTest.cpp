@@ -3,6 +3,9 @@
 #include "platform/gui/Metrics.h"
 #include "platform/gui/WindowBounds.h"
 #include "tests/support/TestEnvironment.h"
+#include "viewer/controls/NListView.h"
+#include "viewer/controls/NTreeView.h"
+#include "viewer/mainwindow/CameraListView.h"
 #include "viewer/startup/Paths.h"
 #include "viewer/storage/CameraList.h"
 #include "viewer/storage/SettingsFile.h"
@@ -142,4 +145,48 @@ TEST_F(MainFormTest, TemporaryPicturesGoAtCreationAndAtExit) {
     }
     EXPECT_FALSE(QFileInfo::exists(Paths().DataDir + QStringLiteral("/~7654321.dat")));
     EXPECT_TRUE(QFileInfo::exists(Paths().DataDir + QStringLiteral("/mine.jpg")));
+}
+
+TEST_F(MainFormTest, TheSelectedCabinetListsItsCamerasAlphabetically) {
+    ASSERT_TRUE(SaveSettings(Paths().SettingsFile, defaults_));
+    write(Paths().CabinetFile, "General\r\n\tTraffic\r\nWeather\r\n");
+    write(Paths().CamListFile, QByteArray());
+    const CameraList list = CameraList::AtPaths();
+    const struct {
+        int id;
+        const char* desc;
+        int cabinet;
+    } cameras[] = {{7, "Pier", 0}, {8, "Bridge", 1}, {9, "Harbour", 0}, {10, "Airport", 2}, {11, "Beach", 0}};
+    for (const auto& c : cameras) {
+        CameraRecord r = ExampleCamera(c.id);
+        r.Desc = QString::fromLatin1(c.desc);
+        r.CabIndex = c.cabinet;
+        ASSERT_TRUE(list.Store(r));
+    }
+    TMainForm form(countingHooks());
+    const auto captions = [&] {
+        QStringList out;
+        for (int i = 0; i < form.ListV->count(); ++i) {
+            out << form.ListV->item(i)->text();
+        }
+        return out;
+    };
+    EXPECT_EQ(captions(), (QStringList{"Beach", "Harbour", "Pier"}));
+    EXPECT_EQ(CamIdOf(form.ListV->item(0)), 11);
+
+    form.Tree->setCurrentItem(form.Tree->topLevelItem(0)->child(0)); // Traffic, position 1
+    EXPECT_EQ(captions(), QStringList{"Bridge"});
+    form.Tree->setCurrentItem(form.Tree->topLevelItem(1)); // Weather, position 2
+    EXPECT_EQ(captions(), QStringList{"Airport"});
+}
+
+TEST_F(MainFormTest, AMissingCameraListIsCreatedEmptyAndPrivate) {
+    ASSERT_TRUE(SaveSettings(Paths().SettingsFile, defaults_));
+    TMainForm form(countingHooks());
+    EXPECT_EQ(form.ListV->count(), 0);
+    const QFileInfo info(Paths().CamListFile);
+    EXPECT_TRUE(info.exists());
+    EXPECT_EQ(info.size(), 0);
+    EXPECT_EQ(info.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+    EXPECT_TRUE(messages_.asked().isEmpty());
 }

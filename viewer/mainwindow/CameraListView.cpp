@@ -1,0 +1,31 @@
+#include "viewer/mainwindow/CameraListView.h"
+
+#include "viewer/storage/CameraList.h"
+
+#include <QListWidget>
+
+namespace vexa {
+
+static_assert(kCamIdRole == Qt::UserRole);
+
+void RefillCameraList(QListWidget* view, const CameraList& list, int position) {
+    view->setUpdatesEnabled(false);
+    view->clear();
+    list.CreateIfMissing();
+    for (const CameraRecord& record : list.ReadAll()) {
+        if (record.CabIndex != position) {
+            continue;
+        }
+        auto* item = new QListWidgetItem(record.Desc, view);
+        item->setData(kCamIdRole, record.CamID);
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+    }
+    view->sortItems();
+    view->setUpdatesEnabled(true);
+}
+
+std::int32_t CamIdOf(const QListWidgetItem* item) {
+    return item ? item->data(kCamIdRole).toInt() : -1;
+}
+
+} // namespace vexa

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+class QListWidget;
+class QListWidgetItem;
+
+namespace vexa {
+
+class CameraList;
+
+// The camera list pane shows the cameras of one cabinet: caption Desc, data CamID.
+constexpr int kCamIdRole = 0x0100; // Qt::UserRole
+
+// Refills the pane with the cameras whose CabIndex is `position` (-1: no cabinet selected),
+// sorted by caption. A missing list file is created empty.
+void RefillCameraList(QListWidget* view, const CameraList& list, int position);
+
+std::int32_t CamIdOf(const QListWidgetItem* item);
+
+} // namespace vexa
