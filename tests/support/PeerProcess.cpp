@@ -101,7 +101,12 @@ bool PeerProcess::launch(const QString& program, const std::function<QStringList
         clock.start();
         while (clock.elapsed() < 5000 && process_.state() == QProcess::Running) {
             if (WaitForListener(port_, 50)) {
-                return true;
+                // Another peer may have taken the port first and answered for ours: a peer that
+                // failed to bind ends at once, so one that is still running after a moment is ours.
+                if (!process_.waitForFinished(150)) {
+                    return true;
+                }
+                break;
             }
         }
         error_ = program + ": " + QString::fromLocal8Bit(process_.readAll());
