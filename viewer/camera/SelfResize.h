@@ -6,16 +6,19 @@ namespace vexa {
 
 // Spans a change a window makes to its own size: sets its busy flag (so its resize handler
 // leaves the picture alone) and holds its painting back; afterwards restores the window state
-// (normal, minimized, maximized) if the change altered it, and the busy flag as it was.
+// (normal, minimized, maximized) if the change altered it, and the busy flag and painting as
+// they were.
 class SelfResize {
 public:
     SelfResize(QWidget& window, bool& busy)
-        : window_(window), busy_(busy), wasBusy_(busy), state_(window.windowState()) {
+        : window_(window), busy_(busy), wasBusy_(busy), wasUpdating_(window.updatesEnabled()),
+          state_(window.windowState()) {
         busy_ = true;
         window_.setUpdatesEnabled(false);
     }
     ~SelfResize() {
-        window_.setUpdatesEnabled(true);
+        // A change nested in another one leaves painting held back for the outer one.
+        window_.setUpdatesEnabled(wasUpdating_);
         if (window_.windowState() != state_) {
             window_.setWindowState(state_);
         }
@@ -28,6 +31,7 @@ private:
     QWidget& window_;
     bool& busy_;
     bool wasBusy_;
+    bool wasUpdating_;
     Qt::WindowStates state_;
 };
 

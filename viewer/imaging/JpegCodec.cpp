@@ -89,11 +89,16 @@ bool RunDecode(Decompressor& d, ErrorManager& err, const QByteArray& data, RgbPi
     d.info.dct_method = JDCT_ISLOW;
     d.info.do_fancy_upsampling = TRUE;
     d.info.buffered_image = FALSE;
+    // Checked before the decoder starts: for a progressive file it keeps every coefficient of
+    // the whole picture, and a few bytes can claim gigabytes of them.
+    const long long pixels = static_cast<long long>(d.info.image_width) * d.info.image_height;
+    if (pixels > kMaxDecodePixels) {
+        reason = QStringLiteral("picture too large");
+        return false;
+    }
     jpeg_start_decompress(&d.info);
-    const long long pixels = static_cast<long long>(d.info.output_width) * d.info.output_height;
-    if (d.info.output_components != 3 || pixels <= 0 || pixels > kMaxDecodePixels) {
-        reason =
-            pixels > kMaxDecodePixels ? QStringLiteral("picture too large") : QStringLiteral("unsupported picture");
+    if (d.info.output_components != 3 || d.info.output_width == 0 || d.info.output_height == 0) {
+        reason = QStringLiteral("unsupported picture");
         return false;
     }
     try {

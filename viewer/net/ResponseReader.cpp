@@ -41,7 +41,10 @@ void StoreBody(THttpCli& fetch, const char* data, qsizetype n) {
     if (n <= 0) {
         return;
     }
-    fetch.Received += static_cast<std::int32_t>(n);
+    // A server may send more than 2 GiB before the time-out: the count stops at its largest
+    // value instead of wrapping to a negative one.
+    constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+    fetch.Received = n >= kMost - fetch.Received ? kMost : fetch.Received + static_cast<std::int32_t>(n);
     NotifyProgress(fetch);
     if (fetch.Body) {
         fetch.Body->write(data, n);

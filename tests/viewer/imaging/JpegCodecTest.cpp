@@ -88,6 +88,21 @@ TEST(DecodeJpeg, HugeDeclaredSizeIsRefusedBeforeAllocating) {
     EXPECT_EQ(result.error, QStringLiteral("picture too large"));
 }
 
+TEST(DecodeJpeg, HugeDeclaredProgressivePictureIsRefusedBeforeItsScansAreRead) {
+    // A progressive decoder keeps every coefficient of the picture: 65000 × 65000 would need
+    // gigabytes before a single row came out.
+    QByteArray data = test::MakeJpeg(test::JpegKind::Progressive, 16, 16);
+    const qsizetype sof = data.indexOf(QByteArray("\xFF\xC2", 2));
+    ASSERT_GT(sof, 0);
+    data[sof + 5] = '\xFD';
+    data[sof + 6] = '\xE8';
+    data[sof + 7] = '\xFD';
+    data[sof + 8] = '\xE8';
+    const DecodeResult result = DecodeJpeg(data);
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.error, QStringLiteral("picture too large"));
+}
+
 TEST(DecodeJpegFile, MissingFileFails) {
     test::TempDir dir;
     EXPECT_FALSE(DecodeJpegFile(dir.file(QStringLiteral("absent.jpg"))).ok());

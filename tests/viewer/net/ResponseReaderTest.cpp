@@ -7,6 +7,7 @@
 #include <QFile>
 #include <deque>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace vexa;
 
@@ -173,6 +174,14 @@ TEST_F(FedFetch, AHeaderThatNeverEndsIsCappedAndBecomesTheBody) {
     Feed({"tail"});
     EXPECT_EQ(fetch->Received, 73732);
     EXPECT_EQ(BodyFile(), line.repeated(9) + "tail");
+}
+
+TEST_F(FedFetch, ReceivedStopsAtItsLargestValueAndTheBodyGoesOn) {
+    Feed({"HTTP/1.0 200 OK\r\n\r\n"});
+    fetch->Received = std::numeric_limits<std::int32_t>::max() - 3; // as after 2 GiB of body
+    Feed({"12345", "678"});
+    EXPECT_EQ(fetch->Received, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(BodyFile(), "12345678");
 }
 
 TEST(ReadNumberAfter, Table) {
