@@ -99,7 +99,7 @@ void TCameraForm::PaintBoxOnPaint(QPainter& painter, const QRect& clip) {
         painter.fillRect(clip, palette().color(QPalette::Button));
         return;
     }
-    painter.drawImage(0, 0, ToQImage(shown));
+    painter.drawImage(0, 0, ViewAsQImage(shown)); // painted at every repaint: no copy
     // Outside the picture (while a size change is on its way) the area is still ours to paint.
     const QRegion rest = QRegion(clip) - QRegion(0, 0, shown.width, shown.height);
     for (const QRect& r : rest) {

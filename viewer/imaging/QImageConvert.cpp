@@ -16,6 +16,13 @@ QImage ToQImage(const RgbPicture& picture) {
     return image;
 }
 
+QImage ViewAsQImage(const RgbPicture& picture) {
+    if (picture.empty()) {
+        return {};
+    }
+    return QImage(picture.row(0), picture.width, picture.height, picture.stride, QImage::Format_RGB888);
+}
+
 RgbPicture FromQImage(const QImage& image) {
     if (image.isNull()) {
         return {};

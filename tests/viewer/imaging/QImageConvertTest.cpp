@@ -15,3 +15,13 @@ TEST(QImageConvert, RoundTripKeepsEveryByte) {
     EXPECT_TRUE(FromQImage(image.convertToFormat(QImage::Format_ARGB32)).samePixels(picture));
     EXPECT_TRUE(ToQImage(RgbPicture()).isNull());
 }
+
+TEST(QImageConvert, ViewSharesThePicturesBytesWhateverItsRowLength) {
+    const RgbPicture picture = test::NoisePicture(7, 5); // 21 bytes a row, not a multiple of 4
+    const QImage view = ViewAsQImage(picture);
+    ASSERT_EQ(view.size(), QSize(7, 5));
+    EXPECT_EQ(view.constBits(), picture.row(0));
+    EXPECT_EQ(view.bytesPerLine(), picture.stride);
+    EXPECT_TRUE(FromQImage(view).samePixels(picture));
+    EXPECT_TRUE(ViewAsQImage(RgbPicture()).isNull());
+}
