@@ -1,3 +1,4 @@
+#include "platform/HostLookup.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 #include "platform/gui/WidgetMessageBox.h"
@@ -76,5 +77,7 @@ int main(int argc, char** argv) {
     // Camera windows and monitor entries close their fetches while the socket window exists.
     mainForm.reset(); // saves everything on the way out
     vexa::DoneSockets();
+    // A lookup thread still inside the resolver must not outlive the statics it reports to.
+    platform::WaitForLookups(5000);
     return code;
 }

@@ -216,13 +216,7 @@ std::vector<CameraRecord> CameraList::ReadAll() const {
 bool PrepareShippedCameraList(const CameraList& list, const SettingsRecord& settings) {
     return list.Rewrite([&settings](CameraRecord& record) {
         record.SaveDir = Paths().PicturesDir;
-        record.SaveNum = 1;
-        record.ASave = true;
-        record.WinTop = 0;
-        record.WinLeft = 0;
-        record.WinWidth = kDefaultWinWidth;
-        record.WinHeight = kDefaultWinHeight;
-        ApplyDefaultView(record, settings);
+        ApplyFreshWindowState(record, settings);
         return RecordAction::Keep;
     });
 }

@@ -108,6 +108,11 @@ CameraRecord NewCameraRecord(const SettingsRecord& settings) {
     CameraRecord record;
     record.SaveDir = settings.DefSaveDir;
     record.Interval = settings.TInterval;
+    ApplyFreshWindowState(record, settings);
+    return record;
+}
+
+void ApplyFreshWindowState(CameraRecord& record, const SettingsRecord& settings) {
     record.SaveNum = 1;
     record.ASave = true;
     record.WinTop = 0;
@@ -115,7 +120,6 @@ CameraRecord NewCameraRecord(const SettingsRecord& settings) {
     record.WinWidth = kDefaultWinWidth;
     record.WinHeight = kDefaultWinHeight;
     ApplyDefaultView(record, settings);
-    return record;
 }
 
 } // namespace vexa

@@ -62,4 +62,8 @@ CameraRecord NewCameraRecord(const SettingsRecord& settings);
 // Copies the settings' seven default view bytes into the record's view bytes.
 void ApplyDefaultView(CameraRecord& record, const SettingsRecord& settings);
 
+// The window state a camera starts with: picture number 1, Auto Save on, the default window
+// at the top-left corner, the settings' default view.
+void ApplyFreshWindowState(CameraRecord& record, const SettingsRecord& settings);
+
 } // namespace vexa

@@ -18,5 +18,6 @@ TEST(TAdultForm, TopLevelNoticeOfItsOwnClosedWithOk) {
         EXPECT_FALSE(label->text().isEmpty());
     }
     QTimer::singleShot(0, &notice, [&] { QTest::keyClick(notice.InsetButton1, Qt::Key_Return); });
+    QTimer::singleShot(10000, &notice, &QDialog::reject); // a missed key fails the test, not hangs it
     EXPECT_EQ(notice.exec(), QDialog::Accepted);
 }
