@@ -75,32 +75,25 @@ TEST(DecodeJpeg, BrokenFilesEndAsFailures) {
 }
 
 TEST(DecodeJpeg, HugeDeclaredSizeIsRefusedBeforeAllocating) {
-    QByteArray data = test::MakeJpeg(test::JpegKind::Rgb, 16, 16);
-    const qsizetype sof = data.indexOf(QByteArray("\xFF\xC0", 2));
-    ASSERT_GT(sof, 0);
-    // Height and width 65000 × 65000.
-    data[sof + 5] = '\xFD';
-    data[sof + 6] = '\xE8';
-    data[sof + 7] = '\xFD';
-    data[sof + 8] = '\xE8';
-    const DecodeResult result = DecodeJpeg(data);
-    EXPECT_FALSE(result.ok());
-    EXPECT_EQ(result.error, QStringLiteral("picture too large"));
-}
-
-TEST(DecodeJpeg, HugeDeclaredProgressivePictureIsRefusedBeforeItsScansAreRead) {
     // A progressive decoder keeps every coefficient of the picture: 65000 × 65000 would need
-    // gigabytes before a single row came out.
-    QByteArray data = test::MakeJpeg(test::JpegKind::Progressive, 16, 16);
-    const qsizetype sof = data.indexOf(QByteArray("\xFF\xC2", 2));
-    ASSERT_GT(sof, 0);
-    data[sof + 5] = '\xFD';
-    data[sof + 6] = '\xE8';
-    data[sof + 7] = '\xFD';
-    data[sof + 8] = '\xE8';
-    const DecodeResult result = DecodeJpeg(data);
-    EXPECT_FALSE(result.ok());
-    EXPECT_EQ(result.error, QStringLiteral("picture too large"));
+    // gigabytes before a single row came out, so the size is judged from the header alone.
+    const struct {
+        test::JpegKind kind;
+        char frameMarker;
+    } rows[] = {{test::JpegKind::Rgb, '\xC0'}, {test::JpegKind::Progressive, '\xC2'}};
+    for (const auto& row : rows) {
+        QByteArray data = test::MakeJpeg(row.kind, 16, 16);
+        const qsizetype sof = data.indexOf(QByteArray("\xFF", 1) + row.frameMarker);
+        ASSERT_GT(sof, 0);
+        // Height and width 65000 × 65000.
+        data[sof + 5] = '\xFD';
+        data[sof + 6] = '\xE8';
+        data[sof + 7] = '\xFD';
+        data[sof + 8] = '\xE8';
+        const DecodeResult result = DecodeJpeg(data);
+        EXPECT_FALSE(result.ok()) << int(row.frameMarker);
+        EXPECT_EQ(result.error, QStringLiteral("picture too large"));
+    }
 }
 
 TEST(DecodeJpegFile, MissingFileFails) {

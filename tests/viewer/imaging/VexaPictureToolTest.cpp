@@ -1,4 +1,5 @@
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/ToolRun.h"
 #include "tests/viewer/imaging/TestPictures.h"
 #include "viewer/imaging/Gamma.h"
 #include "viewer/imaging/JpegCodec.h"
@@ -6,23 +7,20 @@
 #include "viewer/imaging/ScalePicture.h"
 
 #include <QFile>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace vexa;
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    QString stderrText;
-};
+using test::ToolRun;
 
 ToolRun Tool(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(VEXA_PICTURE_TOOL), args);
-    EXPECT_TRUE(p.waitForFinished(60000));
-    return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
+    return test::RunTool(QStringLiteral(VEXA_PICTURE_TOOL), args);
+}
+
+QString ErrorText(const ToolRun& run) {
+    return QString::fromLocal8Bit(run.err);
 }
 
 void Write(const QString& name, const QByteArray& bytes) {
@@ -53,7 +51,7 @@ TEST(VexaPictureTool, RescalesAndCorrectsLikeTheLibrary) {
         const QString out = dir.file(QStringLiteral("out.ppm"));
         QFile::remove(out);
         const ToolRun run = Tool(QStringList{dir.file(QStringLiteral("in.ppm"))} << row.options << out);
-        ASSERT_EQ(run.exitCode, 0) << run.stderrText.toStdString();
+        ASSERT_EQ(run.exitCode, 0) << ErrorText(run).toStdString();
         const DecodeResult back = DecodePictureFile(out);
         ASSERT_TRUE(back.ok()) << row.options.join(' ').toStdString();
         EXPECT_TRUE(back.picture.samePixels(row.expected)) << row.options.join(' ').toStdString();
@@ -65,7 +63,7 @@ TEST(VexaPictureTool, ReadsJpegAndWritesJpeg) {
     Write(dir.file(QStringLiteral("in.jpg")), test::MakeJpeg(test::JpegKind::Progressive, 80, 60));
     const ToolRun run = Tool({dir.file(QStringLiteral("in.jpg")), QStringLiteral("--scale"), QStringLiteral("40x30"),
                               dir.file(QStringLiteral("out.jpg"))});
-    ASSERT_EQ(run.exitCode, 0) << run.stderrText.toStdString();
+    ASSERT_EQ(run.exitCode, 0) << ErrorText(run).toStdString();
     const DecodeResult back = DecodeJpegFile(dir.file(QStringLiteral("out.jpg")));
     ASSERT_TRUE(back.ok());
     EXPECT_EQ(back.picture.width, 40);
@@ -78,8 +76,8 @@ TEST(VexaPictureTool, UnreadablePictureExitsWithOneLine) {
     for (const QString& in : {dir.file(QStringLiteral("broken.jpg")), dir.file(QStringLiteral("absent.jpg"))}) {
         const ToolRun run = Tool({in, dir.file(QStringLiteral("out.ppm"))});
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.stderrText.count(QLatin1Char('\n')), 1) << run.stderrText.toStdString();
-        EXPECT_TRUE(run.stderrText.startsWith(QStringLiteral("vexa-picture: cannot read")));
+        EXPECT_EQ(ErrorText(run).count(QLatin1Char('\n')), 1) << ErrorText(run).toStdString();
+        EXPECT_TRUE(ErrorText(run).startsWith(QStringLiteral("vexa-picture: cannot read")));
         EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("out.ppm"))));
     }
 }

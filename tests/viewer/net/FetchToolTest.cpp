@@ -1,24 +1,18 @@
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/ToolRun.h"
 
 #include <QFile>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 using vexa::test::ScriptedServer;
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    QByteArray out;
-};
+using vexa::test::ToolRun;
 
 ToolRun FetchTool(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(VEXA_FETCH_BIN), args);
-    process.waitForFinished(30000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput()};
+    return vexa::test::RunTool(QStringLiteral(VEXA_FETCH_BIN), args, 30000);
 }
 
 } // namespace
