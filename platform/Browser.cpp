@@ -143,40 +143,84 @@ QString ResolveProgram(const QString& program) {
 
 } // namespace
 
-QString DesktopExecProgram(const QString& execValue) {
-    QString program;
+QStringList DesktopExecArguments(const QString& execValue) {
+    QStringList arguments;
     qsizetype i = 0;
-    while (i < execValue.size() && execValue[i] == QLatin1Char(' ')) {
-        ++i;
-    }
-    if (i < execValue.size() && execValue[i] == QLatin1Char('"')) {
-        for (++i; i < execValue.size(); ++i) {
-            const QChar c = execValue[i];
-            if (c == QLatin1Char('"')) {
-                return program;
-            }
-            if (c == QLatin1Char('\\') && i + 1 < execValue.size()) {
-                const QChar next = execValue[i + 1];
-                if (next == QLatin1Char('"') || next == QLatin1Char('`') || next == QLatin1Char('$') ||
-                    next == QLatin1Char('\\')) {
-                    program += next;
+    for (;;) {
+        while (i < execValue.size() && execValue[i] == QLatin1Char(' ')) {
+            ++i;
+        }
+        if (i >= execValue.size()) {
+            return arguments;
+        }
+        QString argument;
+        if (execValue[i] == QLatin1Char('"')) {
+            bool closed = false;
+            for (++i; i < execValue.size(); ++i) {
+                const QChar c = execValue[i];
+                if (c == QLatin1Char('"')) {
+                    closed = true;
                     ++i;
-                    continue;
+                    break;
+                }
+                if (c == QLatin1Char('\\') && i + 1 < execValue.size()) {
+                    const QChar next = execValue[i + 1];
+                    if (next == QLatin1Char('"') || next == QLatin1Char('`') || next == QLatin1Char('$') ||
+                        next == QLatin1Char('\\')) {
+                        argument += next;
+                        ++i;
+                        continue;
+                    }
+                }
+                argument += c;
+            }
+            if (!closed) {
+                return {};
+            }
+        } else {
+            for (; i < execValue.size() && execValue[i] != QLatin1Char(' '); ++i) {
+                const QChar c = execValue[i];
+                if (c == QLatin1Char('\\') && i + 1 < execValue.size()) {
+                    argument += execValue[++i];
+                } else {
+                    argument += c;
                 }
             }
-            program += c;
         }
-        return {}; // no closing quote
+        arguments << argument;
     }
-    for (; i < execValue.size() && execValue[i] != QLatin1Char(' '); ++i) {
-        const QChar c = execValue[i];
-        if (c == QLatin1Char('\\') && i + 1 < execValue.size()) {
-            program += execValue[++i];
-        } else {
-            program += c;
+}
+
+QString DesktopExecProgram(const QString& execValue) {
+    const QStringList arguments = DesktopExecArguments(execValue);
+    return arguments.isEmpty() ? QString() : arguments.front();
+}
+
+QString DesktopExecBrowser(const QString& execValue) {
+    const QStringList arguments = DesktopExecArguments(execValue);
+    qsizetype at = 0;
+    // "env NAME=value ... program %u" (how snap packages start their browsers): the program after
+    // the assignments is the browser. Given the address alone, env would run it as a command.
+    if (at < arguments.size() && QFileInfo(arguments[at]).fileName() == QLatin1String("env")) {
+        ++at;
+        while (at < arguments.size() && arguments[at].contains(QLatin1Char('=')) &&
+               !arguments[at].startsWith(QLatin1Char('-'))) {
+            ++at;
         }
     }
-    return program;
+    if (at >= arguments.size() || arguments[at].startsWith(QLatin1Char('-'))) {
+        return {};
+    }
+    // Launchers need the rest of their line: a shell would run the address as a script, env or
+    // flatpak as a command.
+    static const QStringList kLaunchers = {QStringLiteral("env"),  QStringLiteral("sh"),     QStringLiteral("bash"),
+                                           QStringLiteral("dash"), QStringLiteral("zsh"),    QStringLiteral("ksh"),
+                                           QStringLiteral("csh"),  QStringLiteral("tcsh"),   QStringLiteral("fish"),
+                                           QStringLiteral("snap"), QStringLiteral("flatpak")};
+    if (kLaunchers.contains(QFileInfo(arguments[at]).fileName())) {
+        return {};
+    }
+    return arguments[at];
 }
 
 QString FindDefaultBrowser() {
@@ -184,7 +228,7 @@ QString FindDefaultBrowser() {
     if (!id.isEmpty()) {
         const QString entry = FindDesktopEntry(id);
         if (!entry.isEmpty()) {
-            const QString program = ResolveProgram(DesktopExecProgram(ReadExecValue(entry)));
+            const QString program = ResolveProgram(DesktopExecBrowser(ReadExecValue(entry)));
             if (!program.isEmpty()) {
                 return program;
             }

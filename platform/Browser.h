@@ -10,7 +10,8 @@ namespace platform {
 // The look-up asks the desktop settings (`xdg-settings get default-web-browser`), finds the
 // desktop entry it names in the XDG data folders ($XDG_DATA_HOME, then $XDG_DATA_DIRS, each with
 // "applications/"), and takes the program of its `Exec` key (the first argument after the
-// desktop-entry unquoting, searched on PATH when it is not absolute). The rest of the `Exec`
+// desktop-entry unquoting, searched on PATH when it is not absolute; see DesktopExecBrowser).
+// The rest of the `Exec`
 // line (switches, field codes such as %u) is not used: the browser gets the address as its
 // only argument. When any of this fails, `xdg-open` from PATH stands in, which hands the address
 // to whatever the desktop has configured. Nothing found gives an empty text.
@@ -19,6 +20,14 @@ QString FindDefaultBrowser();
 // The program named by the `Exec` value of a desktop entry, unquoted (empty when the value is
 // empty or badly quoted).
 QString DesktopExecProgram(const QString& execValue);
+
+// Every argument of an `Exec` value, unquoted (empty when it is badly quoted).
+QStringList DesktopExecArguments(const QString& execValue);
+
+// The program of an `Exec` value that can take an address as its one argument: a leading
+// "env NAME=value ..." is skipped; a shell or another launcher (which would run the address
+// rather than open it) gives an empty text, and so does a badly quoted value.
+QString DesktopExecBrowser(const QString& execValue);
 
 // Starts `program` with exactly `arguments` as its argument vector (no shell is involved, so
 // quotes, spaces and ";" in an argument mean nothing), detached from the viewer.

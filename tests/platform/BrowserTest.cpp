@@ -26,6 +26,35 @@ TEST(DesktopExecProgram, UnquotesTheFirstArgument) {
     }
 }
 
+TEST(DesktopExecBrowser, TakesTheProgramThatOpensTheAddressItself) {
+    struct Case {
+        QString exec;
+        QString program;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("/usr/bin/firefox-esr %u"), QStringLiteral("/usr/bin/firefox-esr")},
+        // Snap packages start their browsers through env; env given the address would run it.
+        {QStringLiteral("env BAMF_DESKTOP_FILE_HINT=/var/lib/snapd/desktop/applications/firefox_firefox.desktop "
+                        "/snap/bin/firefox %u"),
+         QStringLiteral("/snap/bin/firefox")},
+        {QStringLiteral("/usr/bin/env A=1 \"B=two words\" chromium %U"), QStringLiteral("chromium")},
+        {QStringLiteral("env firefox"), QStringLiteral("firefox")},
+        // Launchers that would run the address instead of opening it, or need their whole line.
+        {QStringLiteral("env"), QString()},
+        {QStringLiteral("env A=1"), QString()},
+        {QStringLiteral("env -u VAR firefox %u"), QString()},
+        {QStringLiteral("sh -c \"firefox \\\"$1\\\"\" sh %u"), QString()},
+        {QStringLiteral("/bin/bash /opt/browser/start.sh %u"), QString()},
+        {QStringLiteral("env A=1 sh -c x"), QString()},
+        {QStringLiteral("/usr/bin/flatpak run --command=firefox org.mozilla.firefox @@u %u @@"), QString()},
+        {QStringLiteral("firefox \"unterminated"), QString()},
+        {QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::DesktopExecBrowser(c.exec), c.program) << c.exec.toStdString();
+    }
+}
+
 namespace {
 
 class BrowserLookup : public ::testing::Test {
@@ -110,5 +139,19 @@ TEST_F(BrowserLookup, NothingUsableGivesXdgOpenOrNothing) {
     const QString open = executable(QStringLiteral("bin/xdg-open"));
     EXPECT_EQ(platform::FindDefaultBrowser(), open);
     settingsNames("missing.desktop");
+    EXPECT_EQ(platform::FindDefaultBrowser(), open);
+}
+
+TEST_F(BrowserLookup, AnEnvWrappedEntryGivesTheBrowserAndAShellEntryGivesXdgOpen) {
+    const QString browser = executable(QStringLiteral("snap/bin/firefox"));
+    executable(QStringLiteral("bin/env"));
+    executable(QStringLiteral("bin/sh"));
+    const QString open = executable(QStringLiteral("bin/xdg-open"));
+    settingsNames("firefox_firefox.desktop");
+    text(QStringLiteral("home/applications/firefox_firefox.desktop"),
+         "[Desktop Entry]\nExec=env BAMF_DESKTOP_FILE_HINT=x " + QFile::encodeName(browser) + " %u\n");
+    EXPECT_EQ(platform::FindDefaultBrowser(), browser);
+    text(QStringLiteral("home/applications/firefox_firefox.desktop"),
+         "[Desktop Entry]\nExec=sh -c \"firefox \\\\\"$1\\\\\"\" sh %u\n");
     EXPECT_EQ(platform::FindDefaultBrowser(), open);
 }
