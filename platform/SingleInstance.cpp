@@ -43,10 +43,12 @@ QString SingleInstance::serverPath() const {
 bool SingleInstance::acquire() {
     lock_ = std::make_unique<QLockFile>(lockPath());
     lock_->setStaleLockTime(0); // stale only when its owner process is gone
-    if (!lock_->tryLock(0)) {
+    if (!lock_->tryLock(0) && lock_->error() == QLockFile::LockFailedError) {
         lock_.reset();
         return false;
     }
+    // A lock that cannot be made at all (no usable runtime folder) proves no other copy runs:
+    // this copy starts unguarded rather than ending as if it were the second.
     return true;
 }
 

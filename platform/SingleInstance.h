@@ -20,8 +20,9 @@ public:
     SingleInstance(QString mutexName, QString messageName, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // True when this process is the first copy. Needs no application object, so that a later
-    // copy can decide before it creates anything.
+    // True when this process is the first copy (also when the lock file cannot be made at all,
+    // so that an unusable runtime folder does not keep the viewer from starting). Needs no application object, so that
+    // a later copy can decide before it creates anything.
     bool acquire();
 
     // For the first copy, once the application object exists: listens for restore requests.

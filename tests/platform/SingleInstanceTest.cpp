@@ -29,6 +29,12 @@ TEST(SingleInstance, LockIsFreeAgainAfterTheFirstCopyEnds) {
     EXPECT_TRUE(next.acquire());
 }
 
+TEST(SingleInstance, ALockThatCannotBeMadeDoesNotPassForASecondStart) {
+    // The lock's folder does not exist, so no copy can hold it.
+    SingleInstance first(QStringLiteral("no-such-folder/test-mutex-d"), QStringLiteral("test-message-d"));
+    EXPECT_TRUE(first.acquire());
+}
+
 TEST(SingleInstance, RequestWithoutARunningCopyFailsQuietly) {
     SingleInstance lonely(QStringLiteral("test-mutex-c"), QStringLiteral("test-message-c"));
     EXPECT_FALSE(lonely.sendRestoreRequest());
