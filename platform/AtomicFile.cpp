@@ -29,6 +29,13 @@ bool SyncFolderOf(const QString& path) {
     return ok;
 }
 
+// The mode asked for, less what the user's umask withholds; the owner keeps reading and writing.
+mode_t WithUmask(unsigned mode) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return static_cast<mode_t>((mode & ~static_cast<unsigned>(mask)) | (mode & 0600u));
+}
+
 bool WriteAll(int fd, const char* data, qsizetype size) {
     while (size > 0) {
         const ssize_t done = ::write(fd, data, static_cast<size_t>(size));
@@ -53,8 +60,7 @@ bool WriteFileAtomically(const QString& path, const QByteArray& data, unsigned m
         SetError(error, errno);
         return false;
     }
-    bool ok =
-        ::fchmod(fd, static_cast<mode_t>(mode)) == 0 && WriteAll(fd, data.constData(), data.size()) && ::fsync(fd) == 0;
+    bool ok = ::fchmod(fd, WithUmask(mode)) == 0 && WriteAll(fd, data.constData(), data.size()) && ::fsync(fd) == 0;
     int code = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) {
         ok = false;

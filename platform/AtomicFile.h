@@ -17,7 +17,8 @@ constexpr unsigned kPrivateFileMode = 0600;
 // Mode for other data files (the umask still applies).
 constexpr unsigned kPublicFileMode = 0644;
 
-// Writes `data` to a temporary file beside `path`, syncs it, and renames it over `path`.
+// Writes `data` to a temporary file beside `path`, syncs it, and renames it over `path`. The
+// file gets `mode` less the bits the umask withholds (never less than 0600).
 // On failure `path` is untouched, the temporary file is removed, and `error` (when given)
 // receives the system's reason.
 bool WriteFileAtomically(const QString& path, const QByteArray& data, unsigned mode, QString* error = nullptr);

@@ -32,6 +32,21 @@ TEST(AtomicFile, WriteReplacesWithTheModeAskedFor) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("data.dat")});
 }
 
+TEST(AtomicFile, PublicModeFollowsTheUmask) {
+    vexa::test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("tree.dat"));
+    const mode_t saved = ::umask(077);
+    const bool tight = platform::WriteFileAtomically(path, "a", platform::kPublicFileMode);
+    const unsigned tightMode = ModeOf(path);
+    ::umask(022);
+    const bool usual = platform::WriteFileAtomically(path, "b", platform::kPublicFileMode);
+    const unsigned usualMode = ModeOf(path);
+    ::umask(saved);
+    ASSERT_TRUE(tight && usual);
+    EXPECT_EQ(tightMode, 0600u);
+    EXPECT_EQ(usualMode, 0644u);
+}
+
 TEST(AtomicFile, FailedWriteLeavesTheTargetAlone) {
     vexa::test::TempDir dir;
     const QString path = dir.file(QStringLiteral("data.dat"));
