@@ -283,6 +283,7 @@ bool AsyncSelect(SocketHandle s, QObject* window, int message, int events) {
     if (window == nullptr) {
         return false;
     }
+    Pump(); // watches nested event loops from the first registration on
     auto reg = std::make_unique<Registration>();
     reg->generation = NextGeneration();
     reg->window = window;
