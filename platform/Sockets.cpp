@@ -2,11 +2,13 @@
 
 #include "platform/SocketDispatch.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <deque>
 #include <memory>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -52,12 +54,104 @@ Registration* Find(SocketHandle s) {
     return it == registry.end() ? nullptr : it->second.get();
 }
 
+// Socket messages wait in a queue of their own. A readiness callback delivers what it queued
+// at once, since the event loop would deliver it next anyway; a message queued elsewhere (by
+// RecvSocket, say) is carried by one posted event, which every message queued before it is
+// delivered shares. Either way a message arrives from the event loop, never inside the call
+// that queued it, and in the order it was queued.
+struct QueuedMessage {
+    QPointer<QObject> window;
+    WindowMessage message;
+    std::uint64_t generation = 0;
+};
+
+std::deque<QueuedMessage>& Queue() {
+    static std::deque<QueuedMessage> queue;
+    return queue;
+}
+
+int gDelivering = 0; // queued messages are being delivered; what is queued now joins them
+int gInCallback = 0; // a readiness callback is queueing; it delivers on its own
+bool gFlushPosted = false;
+
+void PostFlush();
+
+class QueuePump : public QObject {
+public:
+    static QEvent::Type FlushType() {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+
+    QueuePump() {
+        // A handler that runs a nested event loop would keep the messages behind it waiting:
+        // before that loop sleeps, they get an event of their own.
+        if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [] {
+                if (!Queue().empty()) {
+                    PostFlush();
+                }
+            });
+        }
+    }
+
+protected:
+    bool event(QEvent* event) override;
+};
+
+QueuePump& Pump() {
+    static QueuePump pump;
+    return pump;
+}
+
+void PostFlush() {
+    if (!gFlushPosted) {
+        gFlushPosted = true;
+        QCoreApplication::postEvent(&Pump(), new QEvent(QueuePump::FlushType()));
+    }
+}
+
+void DeliverQueued() {
+    ++gDelivering;
+    auto& queue = Queue();
+    while (!queue.empty()) {
+        QueuedMessage next = std::move(queue.front());
+        queue.pop_front();
+        if (!next.window.isNull()) {
+            detail::SocketMessageEvent event(next.message, next.generation);
+            QCoreApplication::sendEvent(next.window.data(), &event);
+        }
+    }
+    --gDelivering;
+}
+
+bool QueuePump::event(QEvent* event) {
+    if (event->type() != FlushType()) {
+        return QObject::event(event);
+    }
+    gFlushPosted = false;
+    DeliverQueued();
+    return true;
+}
+
 void Post(SocketHandle s, Registration& reg, int event, int error) {
     if ((reg.events & event) == 0 || reg.window.isNull()) {
         return;
     }
-    const WindowMessage message{reg.message, static_cast<quintptr>(s), MakeSelectReply(event, error)};
-    QCoreApplication::postEvent(reg.window.data(), new detail::SocketMessageEvent(message, reg.generation));
+    Queue().push_back(
+        {reg.window, {reg.message, static_cast<quintptr>(s), MakeSelectReply(event, error)}, reg.generation});
+    if (gDelivering == 0 && gInCallback == 0) {
+        PostFlush();
+    }
+}
+
+// Queues from a readiness callback, then delivers everything queued.
+template <typename Queueing>
+void QueueAndDeliver(Queueing queueing) {
+    ++gInCallback;
+    queueing();
+    --gInCallback;
+    DeliverQueued();
 }
 
 void OnReadable(SocketHandle s);
@@ -96,7 +190,7 @@ void OnReadable(SocketHandle s) {
         return;
     }
     reg->readPending = true;
-    Post(s, *reg, FD_READ, 0);
+    QueueAndDeliver([&] { Post(s, *reg, FD_READ, 0); });
 }
 
 void OnWritable(SocketHandle s) {
@@ -105,24 +199,26 @@ void OnWritable(SocketHandle s) {
         return;
     }
     reg->writer->setEnabled(false);
-    if (!reg->connecting) {
+    QueueAndDeliver([&] {
+        if (!reg->connecting) {
+            Post(s, *reg, FD_WRITE, 0);
+            return;
+        }
+        reg->connecting = false;
+        int error = 0;
+        socklen_t length = sizeof(error);
+        if (::getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &length) != 0) {
+            error = errno;
+        }
+        if (error != 0) {
+            Post(s, *reg, FD_CONNECT, WinsockErrorFromErrno(error));
+            return;
+        }
+        reg->connected = true;
+        WatchReads(s, *reg);
+        Post(s, *reg, FD_CONNECT, 0);
         Post(s, *reg, FD_WRITE, 0);
-        return;
-    }
-    reg->connecting = false;
-    int error = 0;
-    socklen_t length = sizeof(error);
-    if (::getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &length) != 0) {
-        error = errno;
-    }
-    if (error != 0) {
-        Post(s, *reg, FD_CONNECT, WinsockErrorFromErrno(error));
-        return;
-    }
-    reg->connected = true;
-    WatchReads(s, *reg);
-    Post(s, *reg, FD_CONNECT, 0);
-    Post(s, *reg, FD_WRITE, 0);
+    });
 }
 
 void Unregister(SocketHandle s) {
@@ -187,6 +283,7 @@ bool AsyncSelect(SocketHandle s, QObject* window, int message, int events) {
     if (window == nullptr) {
         return false;
     }
+    Pump(); // watches nested event loops from the first registration on
     auto reg = std::make_unique<Registration>();
     reg->generation = NextGeneration();
     reg->window = window;

@@ -4,6 +4,8 @@
 #include "tests/support/PeerProcess.h"
 #include "tests/support/ScriptedServer.h"
 
+#include <QEventLoop>
+#include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <vector>
@@ -160,6 +162,40 @@ TEST(Sockets, EventsQueuedBeforeCloseAreNeverDelivered) {
     vexa::test::RunEventsUntil([] { return false; }, 50);
     EXPECT_TRUE(r.messages.empty());
     CloseSocket(again);
+}
+
+TEST(Sockets, AHandlerRunningANestedLoopStillGetsTheMessagesBehindIt) {
+    // A server that stays silent, so that no readiness of the socket helps the message along.
+    ScriptedServer server({ScriptedServer::Hold()}, false);
+    ASSERT_TRUE(server.start());
+    std::vector<int> outer;
+    std::vector<int> nested;
+    bool inHandler = false;
+    MessageWindow window([&](const WindowMessage& m) {
+        (inHandler ? nested : outer).push_back(SelectEvent(m.lParam));
+        if (SelectEvent(m.lParam) == FD_CONNECT) {
+            // As a message box would: the FD_WRITE queued with FD_CONNECT arrives meanwhile.
+            inHandler = true;
+            QEventLoop loop;
+            QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+                if (!nested.empty()) {
+                    loop.quit();
+                }
+            });
+            poll.start(1);
+            loop.exec();
+            inHandler = false;
+        }
+    });
+    const SocketHandle s = CreateTcpSocket();
+    ASSERT_TRUE(AsyncSelect(s, &window, kSocketMessage, FD_CONNECT | FD_WRITE));
+    ConnectSocket(s, Loopback(server.port()));
+    ASSERT_TRUE(vexa::test::RunEventsUntil([&] { return !outer.empty() && !inHandler; }, 10000));
+    EXPECT_EQ(outer, std::vector<int>{FD_CONNECT});
+    EXPECT_EQ(nested, std::vector<int>{FD_WRITE});
+    CloseSocket(s);
 }
 
 TEST(Sockets, InetAddrTakesOnlyFourDottedNumbers) {

@@ -38,3 +38,16 @@ TEST(DeleteTempFiles, RemovesOnlyTildeFiles) {
     left.sort();
     EXPECT_EQ(left, (QStringList{QStringLiteral("keep.dat"), QStringLiteral("keep~.dat")}));
 }
+
+TEST(NewTempName, CreatesMissingParentsAndAFolderRemovedSinceTheLastCall) {
+    test::TempDir dir;
+    InitPaths(dir.file(QStringLiteral("a/b")));
+    const QString first = NewTempName();
+    EXPECT_TRUE(first.startsWith(dir.path() + QStringLiteral("/a/b/data/~")));
+    EXPECT_TRUE(QDir(Paths().DataDir).exists());
+    ASSERT_TRUE(QDir(dir.file(QStringLiteral("a"))).removeRecursively());
+    const QString second = NewTempName();
+    EXPECT_TRUE(QDir(Paths().DataDir).exists());
+    QFile file(second);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+}
