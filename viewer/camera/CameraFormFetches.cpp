@@ -30,7 +30,11 @@ constexpr int kRetrySeconds = 5;
 
 void TCameraForm::StartTimer(int delay) {
     LastKnownModified = 0;
-    RefreshStart = platform::Now() - (Interval - delay) / kSecondsPerDay;
+    // Counted from the main timer's last tick, which the ticks measure against: from the clock,
+    // a window opened late in a second would round to one second short and start a tick late.
+    const platform::DateTime lastTick = host_.Settings().LastTick;
+    const platform::DateTime base = lastTick > 0 ? lastTick : platform::Now();
+    RefreshStart = base - (Interval - delay) / kSecondsPerDay;
     Elapsed = Interval - delay;
     Running = true;
     PRefreshNow->setEnabled(true);

@@ -26,6 +26,16 @@ void PictureSaveDialog::SetAnswerForTest(Answer answer) {
     TestAnswer() = std::move(answer);
 }
 
+void PictureSaveDialog::Configure(QFileDialog& dialog) const {
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilter(Filter);
+    dialog.setDefaultSuffix(DefaultExt);
+    dialog.setDirectory(InitialDir);
+    dialog.selectFile(QFileInfo(FileName).fileName());
+}
+
 bool PictureSaveDialog::Execute(QWidget* owner) {
     if (TestAnswer()) {
         const std::optional<QString> chosen = TestAnswer()(*this);
@@ -37,12 +47,7 @@ bool PictureSaveDialog::Execute(QWidget* owner) {
     }
     for (;;) {
         QFileDialog dialog(owner);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setNameFilter(Filter);
-        dialog.setDefaultSuffix(DefaultExt);
-        dialog.setDirectory(InitialDir);
-        dialog.selectFile(QFileInfo(FileName).fileName());
+        Configure(dialog);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
             return false;
         }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+class QFileDialog;
 class QWidget;
 
 namespace vexa {
@@ -14,8 +15,12 @@ class PictureSaveDialog {
 public:
     QString InitialDir;
     QString FileName;
-    QString Filter = QStringLiteral("JPEG Images (*.jpg);;All Files (*)");
+    // Each entry shows its name as it stands; the patterns in brackets are not shown.
+    QString Filter = QStringLiteral("JPEG Images *.jpg (*.jpg);;All Files *.* (*)");
     QString DefaultExt = QStringLiteral("jpg");
+
+    // Gives a picker these settings: saving, filter, default extension, folder and name.
+    void Configure(QFileDialog& dialog) const;
 
     // Opens the picker owned by `owner`; true and FileName set when the user chose a file. It
     // asks before overwriting and refuses files that cannot be written.

@@ -387,6 +387,32 @@ TEST_F(CameraWindowTest, AStartDelayPutsTheFirstFetchLater) {
     EXPECT_EQ(form.Fetches().size(), 1u);
 }
 
+// A window opens between two ticks of the main timer, so the last tick's time lags the clock.
+// The first fetch still starts at once, and a delay of d seconds still means the d-th tick, so
+// that cameras opened together stay two ticks apart.
+TEST_F(CameraWindowTest, TheStartDelayCountsTicksWhereverBetweenTicksTheWindowOpens) {
+    peer_.putFile(QStringLiteral("cam.jpg"), Jpeg(64, 48), kModified);
+    struct Case {
+        double sinceTick; // seconds since the main timer's last tick
+        int delay;
+    } const cases[] = {{0.0, 0}, {0.3, 0}, {0.7, 0}, {0.3, 2}, {0.7, 2}, {0.7, 4}, {0.95, 4}};
+    const platform::DateTime lastTick = clock_;
+    for (const Case& c : cases) {
+        clock_ = lastTick + c.sinceTick / kSecondsPerDay;
+        host_.settings.LastTick = lastTick;
+        TCameraForm& form = Open(Camera(QStringLiteral("cam.jpg")), c.delay);
+        for (int tick = 1; tick <= c.delay; ++tick) {
+            EXPECT_TRUE(form.Fetches().empty()) << c.sinceTick << " s, delay " << c.delay << ", tick " << tick;
+            // The main timer's ticks keep their phase: whole seconds after the last one.
+            clock_ = lastTick + tick / kSecondsPerDay;
+            host_.settings.LastTick = clock_;
+            form.Tick();
+        }
+        EXPECT_EQ(form.Fetches().size(), 1u) << c.sinceTick << " s, delay " << c.delay;
+        form_.reset();
+    }
+}
+
 TEST_F(CameraWindowTest, ThumbnailSizeIs194WideWithTheAspectOfThePicture) {
     peer_.putFile(QStringLiteral("cam.jpg"), Jpeg(320, 240), kModified);
     TCameraForm& form = Open(Camera(QStringLiteral("cam.jpg"), View::Thumbnail));
