@@ -9,6 +9,7 @@
 #include "viewer/startup/TopForm.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QTimer>
 #include <memory>
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Vexaview"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vexaview"));
     QApplication::setQuitOnLastWindowClosed(false); // closing the main window ends the program itself
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/vexaview.png")));
     platform::InstallWidgetMessageBox();
 
     std::unique_ptr<vexa::TMainForm> mainForm;
