@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -52,8 +53,11 @@ protected:
     }
     void FetchFinished(THttpCli& f) override {
         if (!output_.isEmpty()) {
-            QFile::remove(output_);
-            if (!QFile::copy(f.TempFile, output_)) {
+            // Only a body replaces the file: a 304, an error page or a failed lookup has none,
+            // and the picture kept from an earlier run must survive it.
+            if (f.State != fsReceivingBody) {
+                std::fprintf(stderr, "vexa-fetch: no body, %s left as it was\n", qPrintable(output_));
+            } else if (!KeepBody(f.TempFile)) {
                 std::fprintf(stderr, "vexa-fetch: cannot write %s\n", qPrintable(output_));
             }
         }
@@ -73,6 +77,22 @@ private:
         std::fflush(stdout);
         exitCode = code;
         QCoreApplication::exit(code);
+    }
+
+    // Copies the body file over the output in one step, so a failed write leaves the old one.
+    bool KeepBody(const QString& body) const {
+        QFile in(body);
+        QSaveFile out(output_);
+        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) {
+            return false;
+        }
+        char buffer[65536];
+        for (qint64 n; (n = in.read(buffer, sizeof(buffer))) > 0;) {
+            if (out.write(buffer, n) != n) {
+                return false;
+            }
+        }
+        return in.atEnd() && out.commit();
     }
 
     QString output_;

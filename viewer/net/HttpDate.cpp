@@ -2,6 +2,7 @@
 
 #include "viewer/util/DateTime.h"
 
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -92,6 +93,21 @@ bool ReadTime(std::string_view text, int& hour, int& minute, int& second) {
     return true;
 }
 
+// The value with its fraction of a second dropped. Milliseconds are rounded first, so a value
+// a hair below a whole second (as day fractions often are) stays that second.
+platform::DateTime WholeSecond(platform::DateTime value) {
+    double whole = std::trunc(value);
+    const double ms = std::round(std::fabs(value - whole) * kSecondsPerDay * 1000.0);
+    double seconds = std::floor(ms / 1000.0);
+    if (seconds >= kSecondsPerDay) {
+        // The same carry as DecodeDateTime: the time of day counts forward on both sides of 0.
+        seconds = 0;
+        whole += 1.0;
+    }
+    const double fraction = seconds / kSecondsPerDay;
+    return value < 0 ? whole - fraction : whole + fraction;
+}
+
 } // namespace
 
 platform::DateTime ParseHttpDate(std::string_view text) {
@@ -125,8 +141,9 @@ platform::DateTime ParseHttpDate(std::string_view text) {
 }
 
 QByteArray FormatHttpDate(platform::DateTime value) {
-    const CivilTime c = DecodeDateTime(value);
-    const int dow = DayOfWeek(value);
+    const platform::DateTime second = WholeSecond(value);
+    const CivilTime c = DecodeDateTime(second);
+    const int dow = DayOfWeek(second);
     char out[64];
     std::snprintf(out, sizeof(out), "%3.3s, %2.2d %3.3s %4.4d %2.2d:%2.2d:%2.2d", kDays.data() + 3 * (dow - 1), c.day,
                   kMonthNames.data() + 3 * (c.month - 1), c.year, c.hour, c.minute, c.second);

@@ -12,7 +12,7 @@ namespace vexa {
 // reading is deliberately loose (see the notes in the source). Any failure gives 0.
 platform::DateTime ParseHttpDate(std::string_view text);
 
-// "Sun, 06 Nov 1994 08:49:37" (without a zone name), to the nearest second.
+// "Sun, 06 Nov 1994 08:49:37" (without a zone name); a fraction of a second is dropped.
 QByteArray FormatHttpDate(platform::DateTime value);
 
 // Standard Base64 with "=" padding and no line breaks.

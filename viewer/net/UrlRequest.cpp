@@ -8,9 +8,10 @@ namespace {
 
 const QByteArray kCrLf = QByteArrayLiteral("\r\n");
 
-// A port text as a number; anything but a plain decimal port number gives 80.
+// A port text as a number; anything but a plain decimal port number gives 80. Leading zeros
+// are part of a decimal number, so the value, not the length, decides what is too large.
 std::uint16_t PortNumber(const QByteArray& text) {
-    if (text.isEmpty() || text.size() > 5) {
+    if (text.isEmpty()) {
         return 80;
     }
     int value = 0;
@@ -19,8 +20,11 @@ std::uint16_t PortNumber(const QByteArray& text) {
             return 80;
         }
         value = value * 10 + (c - '0');
+        if (value > 65535) {
+            return 80;
+        }
     }
-    return value > 65535 ? 80 : static_cast<std::uint16_t>(value);
+    return static_cast<std::uint16_t>(value);
 }
 
 } // namespace

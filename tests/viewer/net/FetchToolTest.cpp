@@ -39,6 +39,26 @@ TEST(VexaFetch, PrintsEveryStepAndKeepsTheBody) {
     EXPECT_EQ(kept.readAll(), "JPEG");
 }
 
+TEST(VexaFetch, AFetchWithoutABodyLeavesTheOutputFileAsItWas) {
+    ScriptedServer notModified({ScriptedServer::Send("HTTP/1.0 304 Not Modified\r\n\r\n"), ScriptedServer::Close()});
+    ASSERT_TRUE(notModified.start());
+    vexa::test::TempDir dir;
+    const QString out = dir.file(QStringLiteral("pic.jpg"));
+    for (const QString& url :
+         {QString::fromLatin1(notModified.url("/cam.jpg")), QStringLiteral("http://gone.invalid/")}) {
+        {
+            QFile old(out);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("OLD PICTURE");
+        }
+        const ToolRun run = FetchTool({"-o", out, url});
+        EXPECT_EQ(run.exitCode, 0) << run.out.constData();
+        QFile kept(out);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), "OLD PICTURE") << url.toStdString();
+    }
+}
+
 TEST(VexaFetch, ExitCodes) {
     ScriptedServer silent({ScriptedServer::Hold()});
     ASSERT_TRUE(silent.start());

@@ -59,6 +59,9 @@ TEST(FormatHttpDate, Table) {
     EXPECT_EQ(FormatHttpDate(At(2024, 12, 31, 23, 59, 59)), "Tue, 31 Dec 2024 23:59:59");
     // A value a hair below a whole second is that second, not the one before.
     EXPECT_EQ(FormatHttpDate(At(1994, 11, 6, 8, 49, 37) - 1e-9), "Sun, 06 Nov 1994 08:49:37");
+    // Fractions of a second are dropped, never rounded up into the next second or day.
+    EXPECT_EQ(FormatHttpDate(At(1994, 11, 6, 8, 49, 37) + 0.6 / 86400.0), "Sun, 06 Nov 1994 08:49:37");
+    EXPECT_EQ(FormatHttpDate(At(1999, 12, 31, 23, 59, 59) + 0.7 / 86400.0), "Fri, 31 Dec 1999 23:59:59");
 }
 
 TEST(FormatHttpDate, ParsesBackToTheSameSecond) {

@@ -87,6 +87,7 @@ TEST(ComposeRequest, Table) {
         {"cam.example:80a/x", "", "", "", "", "cam.example", 80, "GET /x HTTP/1.0\r\nHost: cam.example\r\n", ""},
         {"cam.example:/x", "", "", "", "", "cam.example", 80, "GET /x HTTP/1.0\r\nHost: cam.example\r\n", ""},
         {"cam.example:99999/x", "", "", "", "", "cam.example", 80, "GET /x HTTP/1.0\r\nHost: cam.example\r\n", ""},
+        {"cam.example:0008080/x", "", "", "", "", "cam.example", 8080, "GET /x HTTP/1.0\r\nHost: cam.example\r\n", ""},
         // Credentials: the camera's, overridden by those in the address, each on its own.
         {"cam.example/x", "joe", "", "", "", "cam.example", 80, "GET /x HTTP/1.0\r\nHost: cam.example\r\n",
          "Authorization: Basic am9lOg==\r\n"},
