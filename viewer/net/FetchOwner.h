@@ -53,6 +53,8 @@ public:
 
     // Closes and disposes of every fetch at once (the owner stops watching).
     void CloseAllFetches();
+    // Closes and disposes of the oldest fetch at once, whatever its state.
+    void DropOldestFetch();
 
     const std::vector<std::unique_ptr<THttpCli>>& Fetches() const { return fetches_; }
 
@@ -70,6 +72,10 @@ public:
     void HandleFinished(THttpCli& fetch);
 
 protected:
+    // Where a new fetch's body goes; by default a new temporary file (TempFile), removed when
+    // the fetch is disposed of. An owner that keeps bodies in memory returns its own device.
+    virtual std::unique_ptr<QIODevice> NewBody(THttpCli& fetch);
+
     // State became fsResolving, fsConnecting or fsAwaitingHeader.
     virtual void FetchStateChanged(THttpCli& fetch) { (void)fetch; }
     // The header is complete (Status, ContentLength, ServerDate, LastModified set; AgeOffset
@@ -77,7 +83,8 @@ protected:
     virtual void FetchHeaderDone(THttpCli& fetch) { (void)fetch; }
     // A chunk of body bytes arrived (Received already counts it).
     virtual void FetchProgress(THttpCli& fetch) { (void)fetch; }
-    // The server closed the connection, or the lookup failed (601, 602). Body is closed.
+    // The server closed the connection, or the lookup failed (601, 602). A body file is closed
+    // already; any other body device is freed after the call.
     virtual void FetchFinished(THttpCli& fetch) { (void)fetch; }
     // An older fetch is being aborted by a new start ("aborting...").
     virtual void FetchAborting(THttpCli& fetch) { (void)fetch; }

@@ -1,6 +1,4 @@
-#include "viewer/camera/CameraStatusText.h"
-
-#include "viewer/util/AgeText.h"
+#include "viewer/feed/FeedTexts.h"
 
 #include <cmath>
 
@@ -38,6 +36,10 @@ QString FetchProgressText(std::int32_t received, std::int64_t contentLength) {
 
 QString TimerStatusText(int elapsed, int interval) {
     return QString::asprintf(" %d/%d", elapsed, interval);
+}
+
+QString TimerColumnText(int elapsed, int interval) {
+    return QString::asprintf("%d/%d", elapsed, interval);
 }
 
 FetchJudgement JudgeFetch(int status, qint64 bodySize, std::uint32_t bodyCrc, std::uint32_t lastCrc) {
@@ -79,14 +81,6 @@ FetchJudgement JudgeFetch(int status, qint64 bodySize, std::uint32_t bodyCrc, st
         return {QStringLiteral("same image"), FetchAction::SameImage};
     }
     return {QStringLiteral("finished"), FetchAction::NewPicture};
-}
-
-bool AgeFitsLongForm(int windowWidth, int labelLeft, int pixelsPerInch) {
-    return (windowWidth - labelLeft) * pixelsPerInch / 120 >= 116;
-}
-
-QString AgeLabelText(platform::DateTime ageOffset, int windowWidth, int labelLeft, int pixelsPerInch) {
-    return AgeText(!AgeFitsLongForm(windowWidth, labelLeft, pixelsPerInch), ageOffset);
 }
 
 } // namespace vexa
