@@ -42,14 +42,9 @@ void WindowGroup::ShrinkToTray() {
     if (!TrayIcon::Available()) {
         if (!toldNoTray_) {
             toldNoTray_ = true;
-            platform::MessageRequest box;
-            box.owner = &main_;
-            box.text = QStringLiteral("This desktop has no notification area (system tray) to hold the Vexaview icon, "
-                                      "so the windows are minimized instead.");
-            box.caption = QStringLiteral("Vexaview");
-            box.icon = platform::MsgIcon::Information;
-            box.buttons = platform::MsgOk;
-            platform::ShowMessage(box);
+            platform::ShowBox(&main_, platform::AppCaption(), platform::MsgIcon::Information,
+                              QStringLiteral("This desktop has no notification area (system tray) to hold the Vexaview "
+                                             "icon, so the windows are minimized instead."));
         }
         MinimizeAll();
         return;
