@@ -32,6 +32,7 @@ struct MessageRequest {
     unsigned buttons = MsgOk;          // a combination of MsgButton
     MsgButton defaultButton = MsgNone; // MsgNone = the first button shown (Ok, Yes, Abort, Retry ...)
     int helpContext = 0;               // help anchor for MsgHelp, 0 = none
+    bool selectableText = false;       // the text can be selected and copied (an address, a path)
 };
 
 using MessageHandler = std::function<MsgButton(const MessageRequest&)>;

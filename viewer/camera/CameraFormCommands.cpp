@@ -55,7 +55,7 @@ void TCameraForm::Save1Click() {
 void TCameraForm::MHomepageClick() {
     CameraRecord record;
     if (host_.FindCamera(CamID, record) && !record.Web.isEmpty()) {
-        OpenInBrowser(record.Web);
+        OpenInBrowser(record.Web, this);
     }
 }
 
