@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "viewer/camera/PictureSaveDialog.h"
 #include "viewer/camera/WindowSizing.h"
+#include "viewer/dialogs/ChangeableWindow.h"
 #include "viewer/feed/CameraFeed.h"
 #include "viewer/imaging/RgbPicture.h"
 
@@ -37,7 +38,7 @@ struct CameraRecord;
 // thumbnail, original or free size with a gamma control, and saves new pictures. A top-level
 // window of its own; the main window's camera-window list owns it and releases it after
 // WindowClosed.
-class TCameraForm : public QWidget {
+class TCameraForm : public QWidget, public ChangeableWindow {
     Q_OBJECT
 public:
     explicit TCameraForm(CameraHost& host);
@@ -78,6 +79,14 @@ public:
     void FitPicture();
     void FitWindow();
     void ApplyGamma();
+
+    // --- What the Options dialog's "Change All" does to an open window ---
+    std::int32_t CameraId() const override { return CamID; }
+    void ShowParts(bool menu, bool brightness, bool statusLines) override;
+    void ShowAtSize(WindowSize size) override;
+    void SetAutoSave(bool autoSave) override;
+    void SetSaveFolder(const QString& folder) override;
+    void Restart(CameraRecord record, int delay) override;
 
     // --- State handed back to the record when the window closes ---
     void StoreStateInto(CameraRecord& record) const;

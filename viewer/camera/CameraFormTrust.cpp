@@ -10,12 +10,7 @@ namespace vexa {
 namespace {
 
 void ReportStoreFailure(QObject* owner, const QString& caption, const QString& text) {
-    platform::MessageRequest failure;
-    failure.owner = owner;
-    failure.caption = caption;
-    failure.icon = platform::MsgIcon::Error;
-    failure.text = text;
-    platform::ShowMessage(failure);
+    platform::ShowBox(owner, caption, platform::MsgIcon::Error, text);
 }
 
 } // namespace
@@ -38,22 +33,18 @@ void TCameraForm::PTrustCertificateClick() {
     for (qsizetype i = 0; i < fingerprint.size(); i += 4) {
         grouped += QString::fromLatin1(fingerprint.mid(i, 4)) + (i % 32 == 28 ? "\n" : " ");
     }
-    platform::MessageRequest question;
-    question.owner = this;
-    question.caption = windowTitle();
-    question.icon = changed ? platform::MsgIcon::Warning : platform::MsgIcon::Question;
-    question.buttons = platform::MsgYes | platform::MsgNo;
-    question.defaultButton = platform::MsgNo;
-    question.text = (changed ? QStringLiteral("The camera now shows another certificate than the one you trusted. "
-                                              "If you did not change it, someone may be listening in.\n\n"
-                                              "New certificate (SHA-256):\n%1\n"
-                                              "Trust the new certificate for this camera?")
-                             : QStringLiteral("Nobody vouches for the certificate of this camera. Compare its "
-                                              "fingerprint with the one the camera shows in its own settings.\n\n"
-                                              "Certificate (SHA-256):\n%1\n"
-                                              "Trust this certificate for this camera?"))
-                        .arg(grouped.trimmed());
-    if (platform::ShowMessage(question) != platform::MsgYes) {
+    const QString question =
+        (changed ? QStringLiteral("The camera now shows another certificate than the one you trusted. "
+                                  "If you did not change it, someone may be listening in.\n\n"
+                                  "New certificate (SHA-256):\n%1\n"
+                                  "Trust the new certificate for this camera?")
+                 : QStringLiteral("Nobody vouches for the certificate of this camera. Compare its "
+                                  "fingerprint with the one the camera shows in its own settings.\n\n"
+                                  "Certificate (SHA-256):\n%1\n"
+                                  "Trust this certificate for this camera?"))
+            .arg(grouped.trimmed());
+    if (!platform::AskYesNo(this, windowTitle(), question,
+                            changed ? platform::MsgIcon::Warning : platform::MsgIcon::Question, platform::MsgNo)) {
         return;
     }
     QString error;

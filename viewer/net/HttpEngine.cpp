@@ -225,6 +225,7 @@ void ForgetResponse(THttpCli& fetch) {
     fetch.LastModified = 0;
     fetch.Held.reset();
     fetch.HeldLen = 0;
+    fetch.Chunked.reset();
     if (auto* file = qobject_cast<QFileDevice*>(fetch.Body.get())) {
         file->resize(0);
         file->seek(0);
