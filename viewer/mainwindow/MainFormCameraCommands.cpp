@@ -164,14 +164,10 @@ void TMainForm::ForgetExtras(const std::vector<std::int32_t>& camIds) {
     if (failure.isEmpty()) {
         return;
     }
-    platform::MessageRequest request;
-    request.owner = this;
-    request.caption = QStringLiteral("Vexaview");
-    request.icon = platform::MsgIcon::Warning;
-    request.text = QStringLiteral("The trusted certificates and redirect choices of the deleted cameras cannot be "
-                                  "removed from \"%1\": %2")
-                       .arg(extras.fileName(), failure);
-    platform::ShowMessage(request);
+    platform::ShowBox(this, platform::AppCaption(), platform::MsgIcon::Warning,
+                      QStringLiteral("The trusted certificates and redirect choices of the deleted cameras cannot be "
+                                     "removed from \"%1\": %2")
+                          .arg(extras.fileName(), failure));
 }
 
 void TMainForm::DeleteCameras() {
@@ -183,13 +179,8 @@ void TMainForm::DeleteCameras() {
         return;
     }
     if (settings_.ConfirmDelete) {
-        platform::MessageRequest request;
-        request.owner = this;
-        request.caption = QStringLiteral("Vexaview");
-        request.text = DeleteCamerasQuestion(static_cast<int>(selected.size()), selected.front()->text());
-        request.icon = platform::MsgIcon::Question;
-        request.buttons = platform::MsgYes | platform::MsgNo;
-        if (platform::ShowMessage(request) != platform::MsgYes) {
+        if (!platform::AskYesNo(this, platform::AppCaption(),
+                                DeleteCamerasQuestion(static_cast<int>(selected.size()), selected.front()->text()))) {
             return;
         }
     }

@@ -12,11 +12,8 @@ namespace vexa {
 namespace {
 
 void LostMonitor(int which) {
-    platform::MessageRequest request;
-    request.text = QStringLiteral("MainForm lost a monitor (%1)").arg(which);
-    request.caption = QStringLiteral("Vexaview");
-    request.icon = platform::MsgIcon::Information;
-    platform::ShowMessage(request);
+    platform::ShowBox(nullptr, platform::AppCaption(), platform::MsgIcon::Information,
+                      QStringLiteral("MainForm lost a monitor (%1)").arg(which));
 }
 
 } // namespace

@@ -242,7 +242,7 @@ QString ProposedImportCabinetName(platform::DateTime today) {
         .arg(date.year % 100, 2, 10, QLatin1Char('0'));
 }
 
-std::optional<platform::MessageRequest> ImportReport(const ImportResult& result, QObject* owner) {
+platform::MessageRequest ImportReport(const ImportResult& result, QObject* owner) {
     platform::MessageRequest box;
     box.owner = owner;
     box.caption = QStringLiteral("Error Importing");
@@ -290,15 +290,15 @@ std::optional<platform::MessageRequest> ImportReport(const ImportResult& result,
         notes << QStringLiteral("%1 camera(s) were not imported: the list has no free camera identifier left.")
                      .arg(result.noIdentifier);
     }
+    // Also an import that added no camera says so: its cabinets were still created.
+    box.caption = QStringLiteral("Import - Vexaview");
+    box.text = QStringLiteral("Imported %1 of %2 cameras.").arg(result.imported).arg(result.total);
     if (notes.isEmpty()) {
-        return std::nullopt;
+        box.icon = platform::MsgIcon::Information;
+        return box;
     }
-    box.caption = QStringLiteral("Vexaview - Import");
     box.icon = platform::MsgIcon::Warning;
-    box.text = QStringLiteral("Imported %1 of %2 cameras. The files imported from were damaged:\n\n")
-                   .arg(result.imported)
-                   .arg(result.total) +
-               notes.join(QLatin1Char('\n'));
+    box.text += QStringLiteral(" The files imported from were damaged:\n\n") + notes.join(QLatin1Char('\n'));
     return box;
 }
 

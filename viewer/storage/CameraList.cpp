@@ -59,14 +59,9 @@ CameraList CameraList::AtPaths() {
 }
 
 void CameraList::ShowCantOpen() const {
-    platform::MessageRequest request;
-    request.owner = nullptr;
-    request.text = QStringLiteral("Can't open ") + listFile_;
-    request.caption = QStringLiteral("Disk Error");
-    request.icon = platform::MsgIcon::Error;
-    request.buttons = platform::MsgRetry | platform::MsgCancel;
     // Retry or Cancel, the operation ends here.
-    platform::ShowMessage(request);
+    platform::ShowBox(nullptr, QStringLiteral("Disk Error"), platform::MsgIcon::Error,
+                      QStringLiteral("Can't open ") + listFile_, platform::MsgRetry | platform::MsgCancel);
 }
 
 bool CameraList::Find(std::int32_t camId, CameraRecord& out) const {
