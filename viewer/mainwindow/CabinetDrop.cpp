@@ -277,9 +277,7 @@ void CabinetDrop::PDCopyClick() {
     for (const std::int32_t id : copies) {
         CameraRecord record;
         if (cameraList.Find(id, record)) {
-            auto* item = new QListWidgetItem(record.Desc, &list_);
-            item->setData(kCamIdRole, id);
-            item->setFlags(item->flags() | Qt::ItemIsEditable);
+            AddCameraItem(&list_, record);
         }
     }
     list_.sortItems();

@@ -51,18 +51,11 @@ void TMainForm::NewCameraClick() {
     if (!EditCamera(record, this)) {
         return;
     }
-    const std::int32_t camId = cameras_.NewIdentifier();
-    if (camId < 0) {
-        return;
-    }
-    record.CamID = camId;
     record.CabIndex = SelectedCabinet();
-    if (!cameras_.Store(record)) {
+    if (!cameras_.Add(record)) {
         return;
     }
-    auto* item = new QListWidgetItem(record.Desc, ListV);
-    item->setData(kCamIdRole, record.CamID);
-    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    AddCameraItem(ListV, record);
     ListV->sortItems();
 }
 

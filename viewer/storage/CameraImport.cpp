@@ -1,7 +1,6 @@
 #include "viewer/storage/CameraImport.h"
 
 #include "platform/AtomicFile.h"
-#include "platform/Random.h"
 #include "viewer/storage/CabIndexRules.h"
 #include "viewer/util/CodePage.h"
 #include "viewer/util/DateTime.h"
@@ -165,7 +164,7 @@ ImportResult ImportCameraSet(const ImportRequest& request, const CabinetTree& cu
             CameraRecord record = CameraRecord::FromBytes(span);
             if (request.skipKnownAddresses && knownAddresses.contains(record.URL)) {
                 ++result.skipped;
-            } else if (usedIds.size() >= static_cast<std::size_t>(CameraList::kIdRange)) {
+            } else if (const std::int32_t id = DrawFreeIdentifier(usedIds); id < 0) {
                 ++result.noIdentifier;
             } else {
                 // -1 (made while the other set had no cabinet) lands in the new cabinet, as
@@ -176,10 +175,6 @@ ImportResult ImportCameraSet(const ImportRequest& request, const CabinetTree& cu
                 } else {
                     record.CabIndex = cabindex::AfterImport(record.CabIndex, n);
                 }
-                std::int32_t id = 0;
-                do {
-                    id = platform::RandomInt(CameraList::kIdRange);
-                } while (usedIds.contains(id));
                 usedIds.insert(id);
                 record.CamID = id;
                 knownAddresses.insert(record.URL);
