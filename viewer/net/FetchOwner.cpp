@@ -77,6 +77,7 @@ THttpCli& FetchOwner::StartNewFetch(const FetchSource& camera, const FetchSettin
     fetch.Body = NewBody(fetch);
     fetch.Countdown = settings.FetchTimeout;
     fetch.Address = AddressCache;
+    fetch.Digest = &Digest;
     fetch.StartTime = kind_ == Kind::CameraWindow ? platform::Now() : 0;
     if (kind_ == Kind::CameraWindow) {
         fetch.CameraWindow = this;
@@ -200,6 +201,10 @@ THttpCli* FindFetchByLookup(int lookupMsg) {
     return FindFetch([lookupMsg](const THttpCli& f) { return f.LookupMsg == lookupMsg; });
 }
 
+THttpCli* FindFetchBySerial(std::uint64_t serial) {
+    return FindFetch([serial](const THttpCli& f) { return f.Serial == serial; });
+}
+
 void NotifyStateChanged(THttpCli& fetch) {
     if (FetchOwner* owner = OwnerOf(fetch)) {
         owner->HandleStateChanged(fetch);
@@ -252,6 +257,7 @@ void DisposeFetch(std::unique_ptr<THttpCli> fetch) {
     delete fetch->AgeLabel.data();
     fetch->CameraWindow = nullptr;
     fetch->Monitor = nullptr;
+    fetch->Digest = nullptr;
     fetch->Disposed = true;
     if (gDispatchDepth > 0) {
         Graveyard().push_back(std::move(fetch));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Sockets.h"
+#include "viewer/net/DigestMemory.h"
 #include "viewer/net/HttpCli.h"
 #include "viewer/net/UrlRequest.h"
 
@@ -65,6 +66,10 @@ public:
     // connected); later fetches skip the lookup.
     platform::SockAddrIn AddressCache;
 
+    // The camera's Digest challenge once it sent one: later plain http requests answer it
+    // directly and send no Basic credentials. Kept for the run, like the address cache.
+    DigestMemory Digest;
+
     // Engine side: the base's duties, then the notification below.
     void HandleStateChanged(THttpCli& fetch);
     void HandleHeaderDone(THttpCli& fetch);
@@ -83,8 +88,10 @@ protected:
     virtual void FetchHeaderDone(THttpCli& fetch) { (void)fetch; }
     // A chunk of body bytes arrived (Received already counts it).
     virtual void FetchProgress(THttpCli& fetch) { (void)fetch; }
-    // The server closed the connection, or the lookup failed (601, 602). A body file is closed
-    // already; any other body device is freed after the call.
+    // The server closed the connection, or the fetch ended without a response: the lookup or
+    // every connect failed, the header was too large (Status holds the result code, see
+    // FetchFailure.h). A body file is closed already; any other body device is freed after the
+    // call.
     virtual void FetchFinished(THttpCli& fetch) { (void)fetch; }
     // An older fetch is being aborted by a new start ("aborting...").
     virtual void FetchAborting(THttpCli& fetch) { (void)fetch; }
@@ -102,6 +109,7 @@ std::vector<FetchOwner*> FetchOwnersInOrder();
 // The fetch whose socket (or pending lookup) matches, walking the owners in order; nullptr.
 THttpCli* FindFetchBySocket(platform::SocketHandle socket);
 THttpCli* FindFetchByLookup(int lookupMsg);
+THttpCli* FindFetchBySerial(std::uint64_t serial);
 
 // Engine to owner: calls the owner's handler, if the fetch still has one.
 void NotifyStateChanged(THttpCli& fetch);
