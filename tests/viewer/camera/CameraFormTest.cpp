@@ -374,7 +374,7 @@ TEST_F(CameraWindowTest, ARefusedConnectionSaysSoAtOnce) {
     ASSERT_TRUE(test::RunEventsUntil([&] { return first->Done; }, 5000));
     EXPECT_EQ(RowText(first), "connection refused");
     EXPECT_EQ(first->State, fsClosed);
-    EXPECT_EQ(form.Fetches().size(), 1u);
+    EXPECT_EQ(form.Feed().Fetches().size(), 1u);
 }
 
 TEST_F(CameraWindowTest, TheCountdownRunsFromZeroToTheIntervalAndThenFetches) {
