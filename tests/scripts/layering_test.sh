@@ -15,6 +15,7 @@ declare -A allowed=(
     [viewer/storage]="platform/ viewer/paths/ viewer/util/ viewer/storage/"
     [viewer/net]="platform/ viewer/paths/ viewer/util/ viewer/net/"
     [viewer/imaging]="platform/ viewer/paths/ viewer/util/ viewer/imaging/"
+    [viewer/video]="platform/ viewer/paths/ viewer/util/ viewer/imaging/ viewer/video/"
     [viewer/controls]="platform/ viewer/paths/ viewer/util/ viewer/controls/"
 )
 # platform/ itself: only the gui part may include the gui part.
