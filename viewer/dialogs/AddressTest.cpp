@@ -1,6 +1,5 @@
 #include "viewer/dialogs/AddressTest.h"
 
-#include "viewer/camera/CameraStatusText.h"
 #include "viewer/imaging/JpegCodec.h"
 #include "viewer/net/HttpEngine.h"
 
@@ -58,41 +57,44 @@ QString AddressTestText(const AddressTestResult& r) {
                                                                   "or something on the way drops the connection.")
                                                        .arg(r.timeoutSeconds));
     }
-    const QString status = JudgeFetch(r.status, r.bytes, 0, 1).text;
     switch (r.status) {
     case kStatusNone:
         return WithHint(QStringLiteral("no answer"), QStringLiteral("the server closed the connection without an "
                                                                     "HTTP answer. Is this the camera's web port?"));
     case kStatusNetworkDown:
-        return WithHint(status, QStringLiteral("the network is down or cannot be reached."));
+        return WithHint(QStringLiteral("no internet"), QStringLiteral("the network is down or cannot be reached."));
     case kStatusNoSuchHost:
-        return WithHint(status, QStringLiteral("the server's name does not resolve. Check its spelling."));
+        return WithHint(QStringLiteral("bad URL server"),
+                        QStringLiteral("the server's name does not resolve. Check its spelling."));
     case kStatusUntrusted:
-        return WithHint(status, QStringLiteral("nobody vouches for the camera's certificate; trust it in the camera "
-                                               "window once you have checked it."));
+        return WithHint(QStringLiteral("untrusted certificate"),
+                        QStringLiteral("nobody vouches for the camera's certificate; trust it in the camera window "
+                                       "once you have checked it."));
     case kStatusCertChanged:
-        return WithHint(status, QStringLiteral("the camera shows another certificate than the one you trusted."));
+        return WithHint(QStringLiteral("certificate changed"),
+                        QStringLiteral("the camera shows another certificate than the one you trusted."));
     case kStatusTlsFailed:
-        return WithHint(status, QStringLiteral("no secure connection could be made; does the camera speak https?"));
+        return WithHint(QStringLiteral("secure connection failed"),
+                        QStringLiteral("no secure connection could be made; does the camera speak https?"));
     case 301:
     case 302:
-        return WithHint(status, QStringLiteral("the picture has moved to another address."));
+        return WithHint(QStringLiteral("relocated"), QStringLiteral("the picture has moved to another address."));
     case 401:
     case 402:
     case 403:
-        return WithHint(status, QStringLiteral("the camera refused the user name or password."));
+        return WithHint(QStringLiteral("bad password"),
+                        QStringLiteral("the camera refused the user name or password (HTTP %1).").arg(r.status));
     case 404:
-        return WithHint(status, QStringLiteral("the server has no file at this path."));
+        return WithHint(QStringLiteral("bad URL path"), QStringLiteral("the server has no file at this path."));
     default:
         break;
     }
-    // Result codes the engine may add later (a refused connection, an unreachable host) carry
-    // their own words in the status text.
     if (r.status > 599) {
-        return WithHint(status, QStringLiteral("the camera could not be reached (code %1).").arg(r.status));
+        return WithHint(QStringLiteral("not reached"),
+                        QStringLiteral("the camera could not be reached (code %1).").arg(r.status));
     }
     if (r.status >= 300) {
-        return WithHint(status.isEmpty() ? QStringLiteral("HTTP %1").arg(r.status) : status,
+        return WithHint(QStringLiteral("HTTP %1").arg(r.status),
                         QStringLiteral("the server answered %1 instead of a picture.").arg(r.status));
     }
     if (r.webPage) {
@@ -101,7 +103,7 @@ QString AddressTestText(const AddressTestResult& r) {
                                                                         "Copy Image Address)."));
     }
     if (r.bytes <= 0) {
-        return WithHint(status, QStringLiteral("the server sent no picture."));
+        return WithHint(QStringLiteral("bad image"), QStringLiteral("the server sent no picture."));
     }
     return WithHint(QStringLiteral("not a picture"),
                     QStringLiteral("the answer is not a JPEG picture (%1).").arg(r.decodeError));
