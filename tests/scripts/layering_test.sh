@@ -8,7 +8,7 @@ set -uo pipefail
 src=${1:?usage: layering_test.sh SOURCE_DIR}
 cd "$src" || exit 1
 
-below_windows="platform/ viewer/paths/ viewer/util/ viewer/storage/ viewer/net/ viewer/imaging/ viewer/feed/ viewer/controls/"
+below_windows="platform/ viewer/paths/ viewer/util/ viewer/storage/ viewer/net/ viewer/imaging/ viewer/video/ viewer/feed/ viewer/controls/"
 # folder -> the include prefixes it may use
 declare -A allowed=(
     [platform]="platform/"
@@ -17,7 +17,8 @@ declare -A allowed=(
     [viewer/storage]="platform/ viewer/paths/ viewer/util/ viewer/storage/"
     [viewer/net]="platform/ viewer/paths/ viewer/util/ viewer/net/"
     [viewer/imaging]="platform/ viewer/paths/ viewer/util/ viewer/imaging/"
-    [viewer/feed]="platform/ viewer/paths/ viewer/util/ viewer/storage/ viewer/net/ viewer/imaging/ viewer/feed/"
+    [viewer/video]="platform/ viewer/paths/ viewer/util/ viewer/imaging/ viewer/video/"
+    [viewer/feed]="platform/ viewer/paths/ viewer/util/ viewer/storage/ viewer/net/ viewer/imaging/ viewer/video/ viewer/feed/"
     [viewer/controls]="platform/ viewer/paths/ viewer/util/ viewer/controls/"
     [viewer/dialogs]="$below_windows viewer/dialogs/"
     [viewer/camera]="$below_windows viewer/dialogs/ viewer/camera/"
