@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Each layer includes only itself and the layers below it: platform at the bottom, then the
 # paths, the utilities, the data files, the network engine and the imaging core (no widgets),
-# the camera feed on them (no widgets), then the controls, then the window floors: dialogs, the camera window, the monitor (beside the
+# the camera feed on them (no widgets), then the controls, then the window floors: dialogs, the camera window, the grid and the monitor (each beside the
 # camera window, not above it), the main window, start-up. Every folder of viewer/ has its line.
 set -uo pipefail
 
@@ -22,9 +22,10 @@ declare -A allowed=(
     [viewer/controls]="platform/ viewer/paths/ viewer/util/ viewer/controls/"
     [viewer/dialogs]="$below_windows viewer/dialogs/"
     [viewer/camera]="$below_windows viewer/dialogs/ viewer/camera/"
+    [viewer/grid]="$below_windows viewer/dialogs/ viewer/grid/"
     [viewer/monitor]="$below_windows viewer/dialogs/ viewer/monitor/"
-    [viewer/mainwindow]="$below_windows viewer/dialogs/ viewer/camera/ viewer/monitor/ viewer/mainwindow/"
-    [viewer/startup]="$below_windows viewer/dialogs/ viewer/camera/ viewer/monitor/ viewer/mainwindow/ viewer/startup/"
+    [viewer/mainwindow]="$below_windows viewer/dialogs/ viewer/camera/ viewer/grid/ viewer/monitor/ viewer/mainwindow/"
+    [viewer/startup]="$below_windows viewer/dialogs/ viewer/camera/ viewer/grid/ viewer/monitor/ viewer/mainwindow/ viewer/startup/"
 )
 # platform/ itself: only the gui part may include the gui part.
 gui_only="platform/gui/"

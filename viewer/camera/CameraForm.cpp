@@ -42,6 +42,7 @@ TCameraForm::~TCameraForm() {
     statusRows_.reset();
     if (feed_) {
         disconnect(feed_.get(), nullptr, this, nullptr);
+        feed_->Leave(this);
     }
 }
 

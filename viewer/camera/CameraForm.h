@@ -218,7 +218,6 @@ private:
 
     // Refresh cycle (CameraFormFetches.cpp).
     void ConnectFeed();
-    FeedCamera FeedCameraOf(const CameraRecord& record) const;
     void StatusHeightChanged(int delta);
     void SetRowText(const THttpCli& fetch, const QString& text);
     void FeedTicked();

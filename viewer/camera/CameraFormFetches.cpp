@@ -20,17 +20,6 @@
 
 namespace vexa {
 
-FeedCamera TCameraForm::FeedCameraOf(const CameraRecord& record) const {
-    FeedCamera camera;
-    camera.camId = record.CamID;
-    camera.url = record.URL;
-    camera.userId = record.UserID;
-    camera.password = record.Password;
-    camera.interval = std::clamp<int>(record.Interval, 0, 9999);
-    camera.extras = CameraExtrasFile::AtPaths().Read(record.CamID);
-    return camera;
-}
-
 void TCameraForm::ConnectFeed() {
     CameraFeed* feed = feed_.get();
     connect(feed, &CameraFeed::fetchNoticed, this,
@@ -55,11 +44,19 @@ void TCameraForm::ConnectFeed() {
 void TCameraForm::StartTimer(int delay) {
     PRefreshNow->setEnabled(true);
     MRefreshNow->setEnabled(true);
-    feed_->Start(delay);
+    // A feed that another view runs (a grid cell) goes on as it is: its picture is on screen
+    // already and the next fetch is due when the cycle says.
+    const bool restart = feed_->Running() && feed_->Joined(this);
+    feed_->Join(this, delay);
+    if (restart) {
+        feed_->Start(delay);
+    }
 }
 
 void TCameraForm::ApplyCamera(const CameraRecord& record, int delay) {
     StopFetches();
+    // The camera changed for every view of it.
+    feed_->Stop();
     feed_->Forget();
     CopyCamera(record);
     feed_->TakeCamera(FeedCameraOf(record));
@@ -74,7 +71,7 @@ void TCameraForm::StopFetches() {
     MRefreshNow->setEnabled(false);
     SetTextBefore(*TimerStatus, QStringLiteral("not connected"), AgeLabelLeft());
     if (feed_) {
-        feed_->Stop();
+        feed_->Leave(this);
     }
 }
 

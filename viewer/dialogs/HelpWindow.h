@@ -16,6 +16,7 @@ constexpr int kHelpQuickStart = 101;
 constexpr int kHelpOptionsFirst = 102; // 102-105: the Options pages
 constexpr int kHelpCameraProperties = 106;
 constexpr int kHelpCameraWindow = 107;
+constexpr int kHelpGridWindow = 108;
 
 // The viewer's one help window: the help file at the anchor of a context number.
 class THelpWindow : public QTextBrowser {

@@ -126,28 +126,30 @@ TOptionsDlg::~TOptionsDlg() = default;
 
 void TOptionsDlg::BuildGeneral() {
     GeneralSheet = MakePage(PageControl1, "GeneralSheet", QStringLiteral("General"));
-    QGroupBox* options = MakeGroup(GeneralSheet, QStringLiteral("Options"), {6, 6, 343, 128});
+    QGroupBox* options = MakeGroup(GeneralSheet, QStringLiteral("Options"), {6, 6, 343, 138});
     ConfirmDelete =
         MakeCheck(options, "ConfirmDelete", QStringLiteral("Confirm deleting cameras and cabinets"), 10, 20);
     CIncludeMain =
-        MakeCheck(options, "CIncludeMain", QStringLiteral("Restore/top main window when \"Restore/top all\""), 10, 42);
-    MakeLabel(options, QStringLiteral("Restore from tray password:"), 10, 71);
-    Edit1 = MakeEdit(options, "Edit1", kPasswordChars, {180, 68, 153, 21});
+        MakeCheck(options, "CIncludeMain", QStringLiteral("Restore/top main window when \"Restore/top all\""), 10, 40);
+    ReopenAtStart =
+        MakeCheck(options, "ReopenAtStart", QStringLiteral("Reopen windows and the monitor list at start"), 10, 60);
+    MakeLabel(options, QStringLiteral("Restore from tray password:"), 10, 87);
+    Edit1 = MakeEdit(options, "Edit1", kPasswordChars, {180, 84, 153, 21});
     ShowAsStars(Edit1);
-    MakeLabel(options, QStringLiteral("Please enter password again:"), 10, 98);
-    Edit2 = MakeEdit(options, "Edit2", kPasswordChars, {180, 95, 153, 21});
+    MakeLabel(options, QStringLiteral("Please enter password again:"), 10, 112);
+    Edit2 = MakeEdit(options, "Edit2", kPasswordChars, {180, 109, 153, 21});
     ShowAsStars(Edit2);
 
-    QGroupBox* proxy = MakeGroup(GeneralSheet, QStringLiteral("Firewall/Proxy Settings"), {6, 140, 343, 136});
+    QGroupBox* proxy = MakeGroup(GeneralSheet, QStringLiteral("Firewall/Proxy Settings"), {6, 150, 343, 128});
     QLabel* where =
-        MakeLabel(proxy, QStringLiteral("Proxy information can be found in your web browser's options."), 10, 20);
+        MakeLabel(proxy, QStringLiteral("Proxy information can be found in your web browser's options."), 10, 18);
     where->setWordWrap(true);
-    where->setGeometry(10, 20, 323, 30);
-    MakeLabel(proxy, QStringLiteral("(if you're not sure, leave blank)"), 10, 52);
-    MakeLabel(proxy, QStringLiteral("Proxy Address"), 10, 79);
-    Proxy = MakeEdit(proxy, "Proxy", kLongText, {100, 76, 233, 21});
-    MakeLabel(proxy, QStringLiteral("Proxy Port"), 10, 106);
-    ProxyPort = MakeEdit(proxy, "ProxyPort", kLongText, {100, 103, 80, 21});
+    where->setGeometry(10, 18, 323, 30);
+    MakeLabel(proxy, QStringLiteral("(if you're not sure, leave blank)"), 10, 50);
+    MakeLabel(proxy, QStringLiteral("Proxy Address"), 10, 76);
+    Proxy = MakeEdit(proxy, "Proxy", kLongText, {100, 73, 233, 21});
+    MakeLabel(proxy, QStringLiteral("Proxy Port"), 10, 102);
+    ProxyPort = MakeEdit(proxy, "ProxyPort", kLongText, {100, 99, 80, 21});
 }
 
 void TOptionsDlg::BuildMonitor() {
@@ -283,6 +285,7 @@ void TOptionsDlg::BuildButtons() {
 void TOptionsDlg::Fill(const SettingsRecord& s) {
     ConfirmDelete->setChecked(s.ConfirmDelete);
     CIncludeMain->setChecked(s.CIncludeMain);
+    ReopenAtStart->setChecked(host_.ReopenSession());
     storedPassword_ = s.TrayPassword;
     const QString start = s.TrayPassword.isEmpty() ? QString() : PasswordFiller();
     Edit1->setText(start);
@@ -487,6 +490,9 @@ bool EditOptions(SettingsRecord& settings, OptionsHost& host, QWidget* owner) {
         return false;
     }
     dialog.ReadInto(settings);
+    if (dialog.ReopenAtStart->isChecked() != host.ReopenSession()) {
+        host.SetReopenSession(dialog.ReopenAtStart->isChecked());
+    }
     return true;
 }
 

@@ -55,6 +55,7 @@ public:
 
     QCheckBox* ConfirmDelete = nullptr;
     QCheckBox* CIncludeMain = nullptr;
+    QCheckBox* ReopenAtStart = nullptr;
     QLineEdit* Edit1 = nullptr;
     QLineEdit* Edit2 = nullptr;
     QLineEdit* Proxy = nullptr;

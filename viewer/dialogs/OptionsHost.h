@@ -25,6 +25,10 @@ public:
     // The camera's monitor entry, if it has one, takes the changed record and restarts its
     // checks after `delay` seconds. False when the camera is not on the monitor list.
     virtual bool RestartMonitorEntry(const CameraRecord& record, int delay) = 0;
+
+    // "Reopen windows and the monitor list at start" (kept beside the settings, not in them).
+    virtual bool ReopenSession() const { return true; }
+    virtual void SetReopenSession(bool reopen) { (void)reopen; }
 };
 
 } // namespace vexa

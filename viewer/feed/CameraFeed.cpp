@@ -4,9 +4,11 @@
 #include "viewer/feed/FeedTexts.h"
 #include "viewer/feed/PictureBody.h"
 #include "viewer/net/HttpCli.h"
+#include "viewer/storage/CameraRecord.h"
 #include "viewer/storage/SettingsRecord.h"
 #include "viewer/util/DateTime.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vexa {
@@ -16,6 +18,17 @@ namespace {
 constexpr std::size_t kMostFetches = 2;
 
 } // namespace
+
+FeedCamera FeedCameraOf(const CameraRecord& record) {
+    FeedCamera camera;
+    camera.camId = record.CamID;
+    camera.url = record.URL;
+    camera.userId = record.UserID;
+    camera.password = record.Password;
+    camera.interval = std::clamp<int>(record.Interval, 0, 9999);
+    camera.extras = CameraExtrasFile::AtPaths().Read(record.CamID);
+    return camera;
+}
 
 CameraFeed::CameraFeed(const SettingsRecord& settings, FeedPolicy policy, QObject* parent)
     : QObject(parent), FetchOwner(policy.showsPictures ? Kind::CameraWindow : Kind::Monitor), settings_(settings),
@@ -72,6 +85,19 @@ void CameraFeed::Stop() {
     }
     CloseAllFetches();
     emit fetchesDropped();
+}
+
+void CameraFeed::Join(const void* view, int delay) {
+    views_.insert(view);
+    if (!running_) {
+        Start(delay);
+    }
+}
+
+void CameraFeed::Leave(const void* view) {
+    if (views_.erase(view) != 0 && views_.empty() && running_) {
+        Stop();
+    }
 }
 
 void CameraFeed::RefreshNow() {

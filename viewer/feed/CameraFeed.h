@@ -12,6 +12,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <set>
 
 namespace vexa {
 
@@ -27,6 +28,10 @@ struct FeedCamera {
     int interval = 60; // seconds between fetches
     CameraExtras extras;
 };
+
+struct CameraRecord;
+// What a feed takes from the record, with the camera's side-file extras.
+FeedCamera FeedCameraOf(const CameraRecord& record);
 
 // One camera's refresh cycle, for every view that shows the camera: the countdown, the fetches
 // (at most two at a time; an older one makes way for a third), If-Modified-Since, the address
@@ -59,6 +64,12 @@ public:
     void Start(int delay);
     // Ends the countdown and every fetch at once.
     void Stop();
+    // A view that wants the cycle running: the first one starts it with `delay`, a later one
+    // joins the cycle as it is (no fetch of its own). The cycle stops when the last view leaves,
+    // so a view that pauses (a hidden grid) leaves the others running.
+    void Join(const void* view, int delay);
+    void Leave(const void* view);
+    bool Joined(const void* view) const { return views_.contains(view); }
     // Once a second: disposes of finished fetches, times out running ones, and starts the next
     // fetch when the interval has run out. A second call for the same heartbeat (a feed shown
     // by several views) does nothing.
@@ -152,6 +163,7 @@ private:
     QByteArray refusedFingerprint_;
     bool refusedChanged_ = false;
     std::unique_ptr<FeedSource> source_;
+    std::set<const void*> views_;
 };
 
 } // namespace vexa

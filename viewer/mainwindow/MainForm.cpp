@@ -13,6 +13,7 @@
 #include "viewer/dialogs/CamPropDlg.h"
 #include "viewer/dialogs/HelpWindow.h"
 #include "viewer/mainwindow/InPlaceEditDelegate.h"
+#include "viewer/mainwindow/MainFormGrids.h"
 #include "viewer/mainwindow/MainFormMonitor.h"
 #include "viewer/mainwindow/MonitorLink.h"
 #include "viewer/paths/AppPaths.h"
@@ -60,6 +61,8 @@ TMainForm::TMainForm(Hooks hooks, QWidget* parent)
     SetHelpContext(this, kHelpMainWindow);
     FillDefaultHooks(hooks_, this);
     cameras_.SetOpenCameraLookup(&windows_);
+    grids_ = std::make_unique<MainFormGrids>(*this);
+    reopenSession_ = SessionFile::AtPaths().Read().reopen;
     BuildPanes();
     BuildToolbar();
     BuildMenus();
@@ -104,6 +107,7 @@ TMainForm::~TMainForm() {
         pane->removeEventFilter(this);
     }
     Timer1->stop();
+    SaveSession();
     // Each close hands the window's state back to its record and takes it off the list.
     while (!windows_.Windows().empty()) {
         TCameraForm* form = windows_.Windows().front();
@@ -112,6 +116,9 @@ TMainForm::~TMainForm() {
             // A close that did not come back through WindowClosed must not keep the loop going.
             break;
         }
+    }
+    while (!grids_->Windows().Windows().empty()) {
+        grids_->Windows().Windows().front()->close();
     }
     // The windows let go of are released now, while the host they call still exists.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

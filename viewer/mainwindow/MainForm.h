@@ -4,8 +4,10 @@
 #include "viewer/camera/CameraHost.h"
 #include "viewer/camera/CameraWindowList.h"
 #include "viewer/feed/FeedRegistry.h"
+#include "viewer/grid/GridForm.h"
 #include "viewer/mainwindow/CommandTable.h"
 #include "viewer/storage/CameraList.h"
+#include "viewer/storage/SessionFile.h"
 #include "viewer/storage/SettingsRecord.h"
 
 #include <QMainWindow>
@@ -29,6 +31,7 @@ namespace vexa {
 
 class CabinetDrop;
 class InPlaceEditDelegate;
+class MainFormGrids;
 class MainFormMonitor;
 class MonitorLink;
 class MonitorPanel;
@@ -76,6 +79,19 @@ public:
     void SetMonitorLink(MonitorLink* link) { monitor_ = link; }
     MonitorLink* Monitor() const { return monitor_; }
 
+    // --- The session (MainFormSession.cpp) ---
+    // Opens what was open at the last Exit (cameras deleted since are left out), unless the
+    // Options switch is off. Called once the main window is shown.
+    void RestoreSession();
+    // What is open now, as the session file keeps it; written at Exit.
+    Session CurrentSession() const;
+    void SaveSession() const;
+    // "Reopen windows and the monitor list at start".
+    bool ReopenSession() const { return reopenSession_; }
+    void SetReopenSession(bool reopen) { reopenSession_ = reopen; }
+    // The cameras of the cabinet at tree position `position`, in the camera list's order.
+    std::vector<GridCamera> CabinetCameras(int position) const;
+
     // Writes the working copy, with the window's bounds and pane sizes, to the settings file.
     void SaveSettingsFile();
 
@@ -93,8 +109,18 @@ public:
     // CameraHost: stores the window's state into its record, hands its LastCrc to the monitor,
     // and releases it.
     void WindowClosed(TCameraForm& form) override;
-    // The camera list item and the monitor entry of the camera take its new name.
+    // The camera list item, the monitor entry and the grid cells of the camera take its new
+    // name; grid cells of a camera with no open window also take its new address.
     void UpdateCaptions(const CameraRecord& record);
+
+    // --- Grid windows (MainFormGridCommand.cpp) ---
+    // "Open &Grid": the selected cabinet's cameras, or several selected cameras.
+    void OpenGridClick();
+    MainFormGrids& Grids() const { return *grids_; }
+    // Camera Properties for one camera: a confirmed change is stored and reaches every view.
+    void EditCameraOf(std::int32_t camId, QWidget* owner);
+    // The camera's home page in the browser, when it has one.
+    void OpenWebsiteOf(std::int32_t camId);
 
     // --- CameraHost ---
     bool FindCamera(int camId, CameraRecord& record) override;
@@ -174,7 +200,8 @@ public:
     // Main menu.
     QAction *ShrinkToTray1 = nullptr, *NewCabinet1 = nullptr, *NewCamera1 = nullptr, *MDelete = nullptr,
             *Rename1 = nullptr, *Options1 = nullptr, *Import1 = nullptr, *Exit1 = nullptr;
-    QAction *MMonitor = nullptr, *Open2 = nullptr, *MWebsite = nullptr, *Properties = nullptr;
+    QAction *MMonitor = nullptr, *Open2 = nullptr, *MWebsite = nullptr, *Properties = nullptr, *OpenGrid1 = nullptr;
+    QToolButton* SpeedButton12 = nullptr; // "Open grid window"
     QAction *Contents1 = nullptr, *QuickStart1 = nullptr, *About1 = nullptr;
     // Pop-up menus of the tree and of the camera list.
     QMenu* TPopup = nullptr;
@@ -228,12 +255,14 @@ private:
     CameraWindowList windows_;
     MonitorLink* monitor_ = nullptr;
     std::unique_ptr<MainFormMonitor> monitorList_; // the monitor list's side of the window
+    std::unique_ptr<MainFormGrids> grids_;
     InPlaceEditDelegate* treeEdits_ = nullptr;
     InPlaceEditDelegate* listEdits_ = nullptr;
     FocusList focusList_ = FocusList::Tree;
     WindowGroup* group_ = nullptr;
     CabinetDrop* drop_ = nullptr;
     bool shuttingDown_ = false;
+    bool reopenSession_ = true;
     bool resizing_ = false;
 };
 

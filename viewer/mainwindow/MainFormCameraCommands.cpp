@@ -61,12 +61,15 @@ void TMainForm::NewCameraClick() {
 }
 
 void TMainForm::PropertiesClick() {
+    EditCameraOf(CurrentCamera(), this);
+}
+
+void TMainForm::EditCameraOf(std::int32_t camId, QWidget* owner) {
     CameraRecord record;
-    const std::int32_t camId = CurrentCamera();
     if (camId < 0 || !cameras_.Find(camId, record)) {
         return;
     }
-    if (!EditCamera(record, this)) {
+    if (!EditCamera(record, owner)) {
         return;
     }
     cameras_.Store(record);
@@ -77,8 +80,11 @@ void TMainForm::PropertiesClick() {
 }
 
 void TMainForm::WebsiteClick() {
+    OpenWebsiteOf(CurrentCamera());
+}
+
+void TMainForm::OpenWebsiteOf(std::int32_t camId) {
     CameraRecord record;
-    const std::int32_t camId = CurrentCamera();
     if (camId >= 0 && cameras_.Find(camId, record) && !record.Web.isEmpty()) {
         hooks_.openInBrowser(record.Web);
     }

@@ -7,6 +7,7 @@
 #include "viewer/dialogs/HelpWindow.h"
 #include "viewer/mainwindow/CameraListView.h"
 #include "viewer/mainwindow/CameraWindowOpening.h"
+#include "viewer/mainwindow/MainFormGrids.h"
 #include "viewer/mainwindow/MonitorLink.h"
 #include "viewer/paths/AppPaths.h"
 #include "viewer/storage/CameraRecord.h"
@@ -113,12 +114,15 @@ void TMainForm::UpdateCaptions(const CameraRecord& record) {
     if (monitor_) {
         monitor_->CameraChanged(record);
     }
+    // An open window restarts the camera's feed itself.
+    grids_->Windows().CameraChanged(record, windows_.Find(record.CamID) == nullptr);
 }
 
 void TMainForm::CloseCameraWindow(std::int32_t camId) {
     if (TCameraForm* form = windows_.Find(camId)) {
         form->close();
     }
+    grids_->Windows().CameraDeleted(camId);
 }
 
 } // namespace vexa

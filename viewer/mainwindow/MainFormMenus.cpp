@@ -62,6 +62,7 @@ void TMainForm::BuildToolbar() {
     button(SpeedButton8, "SpeedButton8", "open", tr("Open camera window"), &TMainForm::OpenClick);
     button(SpeedButton11, "SpeedButton11", "website", tr("Open camera's website in browser"), &TMainForm::WebsiteClick);
     button(SpeedButton9, "SpeedButton9", "properties", tr("Change camera properties..."), &TMainForm::PropertiesClick);
+    button(SpeedButton12, "SpeedButton12", "grid", tr("Open grid window"), &TMainForm::OpenGridClick);
     button(SpeedButton10, "SpeedButton10", "help", tr("Help contents"), &TMainForm::ContentsClick, true);
     row->addStretch(1);
 }
@@ -89,6 +90,9 @@ void TMainForm::BuildMenus() {
     Open2 = AddItem(camera, "Open2", tr("&Open"), this, &TMainForm::OpenClick);
     MWebsite = AddItem(camera, "MWebsite", tr("&Website"), this, &TMainForm::WebsiteClick);
     Properties = AddItem(camera, "Properties", tr("&Properties..."), this, &TMainForm::PropertiesClick);
+    camera->addSeparator();
+    OpenGrid1 = AddItem(camera, "OpenGrid1", tr("Open &Grid"), this, &TMainForm::OpenGridClick);
+    OpenGrid1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
 
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
@@ -105,6 +109,8 @@ void TMainForm::BuildPopups() {
     AddItem(TPopup, "TNewCamera", tr("New &Camera..."), this, &TMainForm::NewCameraClick);
     AddItem(TPopup, "TDelete", tr("&Delete"), this, &TMainForm::DeleteClick);
     AddItem(TPopup, "TRename", tr("&Rename"), this, &TMainForm::RenameClick);
+    TPopup->addSeparator();
+    AddItem(TPopup, "TOpenGrid", tr("Open &Grid"), this, &TMainForm::OpenGridClick);
     connect(Tree, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { TPopup->popup(Tree->viewport()->mapToGlobal(pos)); });
 
@@ -119,6 +125,7 @@ void TMainForm::BuildPopups() {
     AddItem(VPopup, "VWebsite", tr("&Website"), this, &TMainForm::WebsiteClick);
     AddItem(VPopup, "VTimeLapse", tr("Make &Time-lapse..."), this, &TMainForm::TimeLapseClick);
     AddItem(VPopup, "VProperties", tr("&Properties..."), this, &TMainForm::PropertiesClick);
+    AddItem(VPopup, "VOpenGrid", tr("Open &Grid"), this, &TMainForm::OpenGridClick);
     connect(ListV, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { VPopup->popup(ListV->viewport()->mapToGlobal(pos)); });
 }

@@ -89,6 +89,24 @@ void MainFormMonitor::MonitorCommand(const std::vector<std::int32_t>& selectedIn
     }
 }
 
+std::vector<std::int32_t> MainFormMonitor::MonitoredCameras() const {
+    std::vector<std::int32_t> camIds;
+    for (const TCamMon* entry : chain_.Entries()) {
+        camIds.push_back(entry->CamID);
+    }
+    return camIds;
+}
+
+void MainFormMonitor::AddCameras(const std::vector<std::int32_t>& camIds) {
+    std::int32_t delay = 0;
+    for (const std::int32_t camId : camIds) {
+        if (chain_.FindByCamera(camId) == nullptr) {
+            chain_.Add(camId, delay);
+            delay += kMonitorStagger;
+        }
+    }
+}
+
 void MainFormMonitor::RemoveSelectedRows() {
     for (TCamMon* entry : chain_.SelectedEntries()) {
         chain_.Remove(*entry);

@@ -34,6 +34,8 @@ public:
     std::optional<std::int32_t> FocusedCamera() const override;
     std::vector<std::int32_t> SelectedCameras() const override;
     void MonitorCommand(const std::vector<std::int32_t>& selectedInCameraList, bool focusInMonitorList) override;
+    std::vector<std::int32_t> MonitoredCameras() const override;
+    void AddCameras(const std::vector<std::int32_t>& camIds) override;
     void RemoveAll() override;
 
     // MonitorHost

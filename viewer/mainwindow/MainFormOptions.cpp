@@ -23,6 +23,12 @@ public:
         MonitorLink* monitor = form_.Monitor();
         return monitor && monitor->RestartEntry(record, delay);
     }
+    bool ReopenSession() const override { return form_.ReopenSession(); }
+    void SetReopenSession(bool reopen) override {
+        form_.SetReopenSession(reopen);
+        // Kept at once, not only at Exit.
+        form_.SaveSession();
+    }
 
 private:
     TMainForm& form_;

@@ -5,6 +5,8 @@
 #include "viewer/camera/CameraForm.h"
 #include "viewer/controls/CaptionBtn.h"
 #include "viewer/controls/GroupCaptionButtons.h"
+#include "viewer/grid/GridForm.h"
+#include "viewer/mainwindow/MainFormGrids.h"
 #include "viewer/mainwindow/WindowGroup.h"
 
 namespace vexa {
@@ -15,6 +17,10 @@ void TMainForm::BuildWindowGroup() {
         std::vector<QWidget*> windows;
         for (TCameraForm* form : windows_.Windows()) {
             windows.push_back(form);
+        }
+        // Grids hide, minimise and come back with the group (and fetch nothing meanwhile).
+        for (TGridForm* grid : grids_->Windows().Windows()) {
+            windows.push_back(grid);
         }
         return windows;
     };

@@ -51,6 +51,11 @@ public:
     // or in the monitor list (its selected rows).
     virtual void MonitorCommand(const std::vector<std::int32_t>& selectedInCameraList, bool focusInMonitorList) = 0;
 
+    // The cameras on the list, in its order.
+    virtual std::vector<std::int32_t> MonitoredCameras() const { return {}; }
+    // Puts the cameras that are not on the list yet on it, their first checks staggered.
+    virtual void AddCameras(const std::vector<std::int32_t>& camIds) { (void)camIds; }
+
     // Every entry goes (the main window is being destroyed).
     virtual void RemoveAll() = 0;
 };

@@ -83,6 +83,9 @@ int main(int argc, char** argv) {
     mainForm->show();
     if (exitRequested) {
         QTimer::singleShot(0, mainForm.get(), [&] { mainForm->ExitClick(); });
+    } else {
+        // Once the loop runs, with the sockets ready for the first fetches.
+        QTimer::singleShot(0, mainForm.get(), [&] { mainForm->RestoreSession(); });
     }
     // Restore requests are taken once there is a window to restore.
     instance.listen();

@@ -1,0 +1,183 @@
+#include "viewer/grid/GridCell.h"
+
+#include "viewer/feed/CameraFeed.h"
+#include "viewer/grid/GridShape.h"
+#include "viewer/imaging/QImageConvert.h"
+#include "viewer/imaging/ScalePicture.h"
+
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace vexa {
+namespace {
+
+constexpr int kMargin = 3;
+constexpr double kDefaultAspect = 4.0 / 3.0;
+
+} // namespace
+
+GridCell::GridCell(std::shared_ptr<CameraFeed> feed, const QString& name, QWidget* parent)
+    : QWidget(parent), feed_(std::move(feed)), name_(name) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+    CameraFeed* source = feed_.get();
+    connect(source, &CameraFeed::pictureArrived, this, [this](const CameraPicture& picture) {
+        status_.PictureArrived();
+        ShowPicture(picture);
+        UpdateLine();
+    });
+    connect(source, &CameraFeed::fetchText, this, [this](const THttpCli*, const QString& text) {
+        status_.TakeText(text);
+        UpdateLine();
+    });
+    connect(source, &CameraFeed::ticked, this, [this] { UpdateLine(); });
+    // A camera shown elsewhere already has a picture: the cell starts with it.
+    if (!feed_->Picture().empty()) {
+        ShowPicture(feed_->Picture());
+    }
+    UpdateLine();
+}
+
+GridCell::~GridCell() {
+    disconnect(feed_.get(), nullptr, this, nullptr);
+    feed_->Leave(this);
+}
+
+std::int32_t GridCell::CamId() const {
+    return feed_->Camera().camId;
+}
+
+void GridCell::SetName(const QString& name) {
+    if (name != name_) {
+        name_ = name;
+        update();
+    }
+}
+
+void GridCell::SetRunning(bool running, int delay) {
+    if (running == running_) {
+        return;
+    }
+    running_ = running;
+    if (running) {
+        feed_->Join(this, delay);
+    } else {
+        feed_->Leave(this);
+    }
+}
+
+void GridCell::SetCurrent(bool current) {
+    if (current != current_) {
+        current_ = current;
+        update();
+    }
+}
+
+int GridCell::TextHeight(const QFont& font) {
+    return 2 * QFontMetrics(font).height() + kMargin;
+}
+
+void GridCell::ShowPicture(CameraPicture picture) {
+    std::shared_ptr<const RgbPicture> decoded = picture.Decode();
+    if (!decoded || decoded->empty()) {
+        return;
+    }
+    shown_ = std::move(picture);
+    full_ = std::move(decoded);
+    Rescale();
+    update();
+}
+
+QRect GridCell::PictureBox() const {
+    const QRect inner = rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    return QRect(inner.left(), inner.top(), inner.width(), std::max(0, inner.height() - TextHeight(font())));
+}
+
+void GridCell::Rescale() {
+    if (!full_) {
+        return;
+    }
+    const QSize size = FitInside(PictureBox().size(), static_cast<double>(full_->width) / full_->height);
+    if (size.isEmpty()) {
+        scaled_ = RgbPicture();
+        image_ = QImage();
+        return;
+    }
+    if (size.width() == full_->width && size.height() == full_->height) {
+        scaled_ = *full_;
+    } else {
+        scaled_ = ScaledPicture(*full_, size.width(), size.height());
+    }
+    image_ = ViewAsQImage(scaled_);
+}
+
+void GridCell::UpdateLine() {
+    const QString line = status_.Line(feed_->AgeOffset());
+    if (line != line_) {
+        line_ = line;
+        update();
+    }
+}
+
+void GridCell::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    const QRect box = PictureBox();
+    painter.fillRect(box, Qt::black);
+    if (!image_.isNull()) {
+        const QRect target(box.left() + (box.width() - image_.width()) / 2,
+                           box.top() + (box.height() - image_.height()) / 2, image_.width(), image_.height());
+        painter.drawImage(target.topLeft(), image_);
+        if (status_.Failed()) {
+            painter.fillRect(target, QColor(0, 0, 0, 150));
+        }
+    } else if (box.height() > 0) {
+        // Until the first picture: the frame of one the cameras' usual shape.
+        painter.setPen(palette().color(QPalette::Mid));
+        const QSize empty = FitInside(box.size(), kDefaultAspect);
+        painter.drawRect(QRect(box.left() + (box.width() - empty.width()) / 2,
+                               box.top() + (box.height() - empty.height()) / 2, empty.width() - 1, empty.height() - 1));
+    }
+    const QFontMetrics metrics(font());
+    const int lineHeight = metrics.height();
+    const QRect nameRect(kMargin, box.bottom() + 2, width() - 2 * kMargin, lineHeight);
+    const QRect statusRect = nameRect.translated(0, lineHeight);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
+                     metrics.elidedText(name_, Qt::ElideRight, nameRect.width()));
+    painter.setPen(status_.Failed() ? QColor(170, 0, 0) : palette().color(QPalette::WindowText));
+    painter.drawText(statusRect, Qt::AlignLeft | Qt::AlignVCenter,
+                     metrics.elidedText(line_, Qt::ElideRight, statusRect.width()));
+    if (current_) {
+        QPen pen(palette().color(QPalette::Highlight));
+        pen.setWidth(2);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(1, 1, -1, -1));
+    }
+}
+
+void GridCell::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Rescale();
+}
+
+void GridCell::mousePressEvent(QMouseEvent* event) {
+    emit pressed(this);
+    QWidget::mousePressEvent(event);
+}
+
+void GridCell::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        emit activated(this);
+    }
+}
+
+void GridCell::contextMenuEvent(QContextMenuEvent* event) {
+    emit pressed(this);
+    emit menuRequested(this, event->globalPos());
+}
+
+} // namespace vexa
