@@ -61,8 +61,8 @@ X509_STORE* SystemStore() {
 // checks a TLS client makes of a server.
 bool StoreVouches(SSL* ssl) {
     X509* peer = SSL_get0_peer_certificate(ssl);
-    X509_STORE* store = SystemStore();
-    if (peer == nullptr || store == nullptr) {
+    X509_STORE* store = peer != nullptr ? SystemStore() : nullptr;
+    if (store == nullptr) {
         return false;
     }
     const std::unique_ptr<X509_STORE_CTX, decltype(&X509_STORE_CTX_free)> check(X509_STORE_CTX_new(),
