@@ -9,7 +9,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QProcess>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <unistd.h>
