@@ -4,6 +4,7 @@
 #include "viewer/net/HttpEngine.h"
 
 #include <QFile>
+#include <QFileDevice>
 #include <QTimer>
 
 namespace vexa {
@@ -139,7 +140,9 @@ void AddressTest::FetchProgress(THttpCli& fetch) {
     }
     // A stream never ends by itself: tell it by its first bytes.
     peeked_ = true;
-    fetch.Body->flush();
+    if (auto* file = qobject_cast<QFileDevice*>(fetch.Body.get())) {
+        file->flush();
+    }
     if (LooksLikeStream(FirstBytes(fetch.TempFile))) {
         AddressTestResult result;
         result.status = fetch.Status;

@@ -171,6 +171,7 @@ void GridCell::mousePressEvent(QMouseEvent* event) {
 
 void GridCell::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
+        emit pressed(this);
         emit activated(this);
     }
 }

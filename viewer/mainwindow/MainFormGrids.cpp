@@ -48,8 +48,7 @@ TGridForm* MainFormGrids::Open(int cabinet, const QString& cabinetName, const st
     if (!bounds.isEmpty()) {
         const platform::ScreenSize screen = platform::PrimaryScreenSize();
         const QRect placed = KeepOnScreen(bounds, QSize(screen.width, screen.height));
-        grid.resize(placed.size());
-        grid.move(placed.topLeft());
+        grid.setGeometry(placed);
     }
     // In the tray the grid waits hidden, fetching nothing, until the tray is left.
     if (!form_.InTray()) {

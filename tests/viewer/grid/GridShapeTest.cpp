@@ -1,5 +1,6 @@
 #include "viewer/grid/GridShape.h"
 #include "viewer/grid/CellStatus.h"
+#include "viewer/util/AgeText.h"
 
 #include <gtest/gtest.h>
 

@@ -283,7 +283,8 @@ TEST_F(GridWindowTest, TheViewMenuChoosesTheColumnsOrLeavesThemToTheWindow) {
         EXPECT_EQ(grid.ColumnsShown(), columns);
         EXPECT_EQ(grid.ChosenColumns(), columns);
     }
-    EXPECT_EQ(grid.Cell(5)->geometry().width(), grid.Cell(0)->geometry().width());
+    EXPECT_EQ(grid.Cell(5)->y(), grid.Cell(0)->y()) << "eight columns hold six cameras in one row";
+    EXPECT_LT(grid.Cell(5)->geometry().right(), grid.width() - grid.width() / 8);
     grid.findChild<QAction*>(QStringLiteral("GColumns0"))->trigger();
     EXPECT_EQ(grid.ChosenColumns(), 0);
     EXPECT_EQ(grid.ColumnsShown(), automatic);
