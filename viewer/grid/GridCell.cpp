@@ -125,7 +125,6 @@ void GridCell::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));
     const QRect box = PictureBox();
-    painter.fillRect(box, Qt::black);
     if (!image_.isNull()) {
         const QRect target(box.left() + (box.width() - image_.width()) / 2,
                            box.top() + (box.height() - image_.height()) / 2, image_.width(), image_.height());
@@ -134,11 +133,11 @@ void GridCell::paintEvent(QPaintEvent*) {
             painter.fillRect(target, QColor(0, 0, 0, 150));
         }
     } else if (box.height() > 0) {
-        // Until the first picture: the frame of one the cameras' usual shape.
-        painter.setPen(palette().color(QPalette::Mid));
+        // Until the first picture: a dark place of the cameras' usual shape.
         const QSize empty = FitInside(box.size(), kDefaultAspect);
-        painter.drawRect(QRect(box.left() + (box.width() - empty.width()) / 2,
-                               box.top() + (box.height() - empty.height()) / 2, empty.width() - 1, empty.height() - 1));
+        painter.fillRect(QRect(box.left() + (box.width() - empty.width()) / 2,
+                               box.top() + (box.height() - empty.height()) / 2, empty.width(), empty.height()),
+                         palette().color(QPalette::Dark));
     }
     const QFontMetrics metrics(font());
     const int lineHeight = metrics.height();

@@ -107,7 +107,9 @@ TMainForm::~TMainForm() {
         pane->removeEventFilter(this);
     }
     Timer1->stop();
-    SaveSession();
+    if (!sessionSaved_) {
+        SaveSession();
+    }
     // Each close hands the window's state back to its record and takes it off the list.
     while (!windows_.Windows().empty()) {
         TCameraForm* form = windows_.Windows().front();
@@ -155,6 +157,9 @@ void TMainForm::ExitClick() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+    // Before the application closes the other windows on its way out.
+    SaveSession();
+    sessionSaved_ = true;
     event->accept();
     QCoreApplication::quit();
 }

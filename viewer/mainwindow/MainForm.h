@@ -263,6 +263,7 @@ private:
     CabinetDrop* drop_ = nullptr;
     bool shuttingDown_ = false;
     bool reopenSession_ = true;
+    bool sessionSaved_ = false; // at Exit, while every window is still open
     bool resizing_ = false;
 };
 

@@ -253,7 +253,8 @@ TEST_F(GridCommandTest, TheSessionComesBackAtTheNextStartWithoutTheCamerasDelete
     form_->Monitor()->AddCameras({4, 3});
     const QRect windowBounds(window->WinLeft(), window->WinTop(), window->WinWidth(), window->WinHeight());
 
-    form_.reset(); // Exit
+    form_->close(); // Exit
+    form_.reset();
     const Session saved = SessionFile::AtPaths().Read();
     EXPECT_TRUE(saved.reopen);
     ASSERT_EQ(saved.windows.size(), 1u);
