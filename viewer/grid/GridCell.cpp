@@ -110,15 +110,30 @@ void GridCell::Rescale() {
     } else {
         scaled_ = ScaledPicture(*full_, size.width(), size.height());
     }
-    image_ = ViewAsQImage(scaled_);
+    // In the screen's own format once, so each paint is a plain copy.
+    image_ = ViewAsQImage(scaled_).convertToFormat(QImage::Format_RGB32);
 }
 
 void GridCell::UpdateLine() {
     const QString line = status_.Line(feed_->AgeOffset());
-    if (line != line_) {
-        line_ = line;
-        update();
+    const bool failed = status_.Failed();
+    if (line == line_ && failed == lineFailed_) {
+        return;
     }
+    // A failure dims the picture; an age that ticks on repaints its line only.
+    const bool wholeCell = failed != lineFailed_;
+    line_ = line;
+    lineFailed_ = failed;
+    if (wholeCell) {
+        update();
+    } else {
+        update(StatusRect());
+    }
+}
+
+QRect GridCell::StatusRect() const {
+    const int lineHeight = QFontMetrics(font()).height();
+    return QRect(kMargin, PictureBox().bottom() + 2 + lineHeight, width() - 2 * kMargin, lineHeight);
 }
 
 void GridCell::paintEvent(QPaintEvent*) {
@@ -141,8 +156,8 @@ void GridCell::paintEvent(QPaintEvent*) {
     }
     const QFontMetrics metrics(font());
     const int lineHeight = metrics.height();
-    const QRect nameRect(kMargin, box.bottom() + 2, width() - 2 * kMargin, lineHeight);
-    const QRect statusRect = nameRect.translated(0, lineHeight);
+    const QRect statusRect = StatusRect();
+    const QRect nameRect = statusRect.translated(0, -lineHeight);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
                      metrics.elidedText(name_, Qt::ElideRight, nameRect.width()));

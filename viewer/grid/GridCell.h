@@ -32,6 +32,8 @@ public:
     // The status line as drawn, and whether the picture is dimmed for a failure.
     QString StatusLine() const { return line_; }
     bool Failed() const { return status_.Failed(); }
+    // The size the picture is drawn at (empty before the first).
+    QSize PictureSize() const { return {scaled_.width, scaled_.height}; }
 
     // Joins the feed's cycle (the first fetch `delay` seconds on, unless it runs already) or
     // leaves it.
@@ -59,6 +61,7 @@ private:
     void Rescale();
     QRect PictureBox() const;
     void UpdateLine();
+    QRect StatusRect() const;
 
     std::shared_ptr<CameraFeed> feed_;
     QString name_;
@@ -68,6 +71,7 @@ private:
     QImage image_;      // a view of scaled_
     CellStatus status_;
     QString line_;
+    bool lineFailed_ = false;
     bool running_ = false;
     bool current_ = false;
 };

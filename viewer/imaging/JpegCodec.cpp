@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <atomic>
 #include <csetjmp>
 #include <cstdio>
 #include <jerror.h>
@@ -210,7 +211,21 @@ bool RunEncode(Compressor& c, ErrorManager& err, const RgbPicture& picture, int 
 
 } // namespace
 
+namespace {
+
+std::atomic<std::uint64_t>& DecodeCounter() {
+    static std::atomic<std::uint64_t> counter{0};
+    return counter;
+}
+
+} // namespace
+
+std::uint64_t JpegDecodeCount() {
+    return DecodeCounter().load(std::memory_order_relaxed);
+}
+
 DecodeResult DecodeJpeg(const QByteArray& data) {
+    DecodeCounter().fetch_add(1, std::memory_order_relaxed);
     if (data.isEmpty()) {
         return Failure(QStringLiteral("empty file"));
     }

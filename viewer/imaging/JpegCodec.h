@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 
 namespace vexa {
 
@@ -21,6 +22,10 @@ struct DecodeResult {
 // than kMaxProgressiveScans scans end as a failure, never as a crash or an exit.
 DecodeResult DecodeJpeg(const QByteArray& data);
 DecodeResult DecodeJpegFile(const QString& fileName);
+
+// How many decodes DecodeJpeg has begun in this process, so a benchmark can tell what was
+// decoded (thread-safe).
+std::uint64_t JpegDecodeCount();
 
 // Refuses headers that would need more memory than any camera picture does.
 constexpr long long kMaxDecodePixels = 1LL << 27;
