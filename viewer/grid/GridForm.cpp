@@ -229,12 +229,18 @@ bool TGridForm::CameraChanged(const CameraRecord& record, bool restartFeed) {
         }
         shown = true;
         cell->SetName(record.Desc);
-        if (restartFeed) {
-            CameraFeed& feed = cell->Feed();
+        CameraFeed& feed = cell->Feed();
+        const FeedCamera changed = FeedCameraOf(record);
+        const FeedCamera& current = feed.Camera();
+        // A new name alone leaves the cycle as it is.
+        const bool fetchChanged = changed.url != current.url || changed.userId != current.userId ||
+                                  changed.password != current.password || changed.interval != current.interval ||
+                                  !(changed.extras == current.extras);
+        if (restartFeed && fetchChanged) {
             const bool wasRunning = feed.Running();
             feed.Stop();
             feed.Forget();
-            feed.TakeCamera(FeedCameraOf(record));
+            feed.TakeCamera(changed);
             if (wasRunning) {
                 feed.Start(0);
             }

@@ -5,7 +5,10 @@
 #include "viewer/camera/CameraForm.h"
 #include "viewer/dialogs/OptionsDlg.h"
 #include "viewer/dialogs/OptionsHost.h"
+#include "viewer/grid/GridForm.h"
+#include "viewer/mainwindow/MainFormGrids.h"
 #include "viewer/mainwindow/MonitorLink.h"
+#include "viewer/storage/CameraRecord.h"
 
 namespace vexa {
 namespace {
@@ -38,7 +41,18 @@ private:
 
 void TMainForm::OptionsClick() {
     MainOptionsHost host(*this);
-    if (EditOptions(settings_, host, this)) {
+    const bool confirmed = EditOptions(settings_, host, this);
+    // "Change All" acts at once, also on Cancel: the grids' cameras without a window of their
+    // own take what it changed.
+    for (TGridForm* grid : grids_->Windows().Windows()) {
+        for (const std::int32_t camId : grid->CameraIds()) {
+            CameraRecord record;
+            if (windows_.Find(camId) == nullptr && cameras_.Find(camId, record)) {
+                grid->CameraChanged(record, true);
+            }
+        }
+    }
+    if (confirmed) {
         SaveSettingsFile();
     }
 }

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QTest>
@@ -166,6 +167,26 @@ TEST_F(GridCommandTest, RenamingOrDeletingACameraReachesItsGridCell) {
     form.DeleteClick();
     ASSERT_EQ(grid->CellCount(), 1);
     EXPECT_EQ(grid->Cell(0)->CamId(), 5);
+}
+
+TEST_F(GridCommandTest, ChangeAllOfTheRefreshTimeReachesTheGridsCameras) {
+    StartWith({Camera(5, QStringLiteral("Pier"), 0), Camera(3, QStringLiteral("Harbour"), 0)});
+    SelectCabinet(0);
+    form_->OpenGrid1->trigger();
+    TGridForm* grid = Grids()[0];
+    ASSERT_EQ(grid->Cell(0)->Feed().Interval(), 600);
+    messages_.answer(platform::MsgYes); // all cameras every 30 seconds?
+    SetOptionsRunnerForTest([](TOptionsDlg& d) {
+        d.show();
+        d.TInterval->setText(QStringLiteral("30"));
+        QTest::mouseClick(d.TIntervalBtn, Qt::LeftButton);
+        QTest::mouseClick(d.CancelButton, Qt::LeftButton); // Change All stays in force
+    });
+    form_->Options1->trigger();
+    SetOptionsRunnerForTest({});
+    EXPECT_EQ(grid->Cell(0)->Feed().Interval(), 30);
+    EXPECT_EQ(grid->Cell(1)->Feed().Interval(), 30);
+    EXPECT_TRUE(grid->Cell(1)->Feed().Running());
 }
 
 class SharedFeedTest : public GridCommandTest {
