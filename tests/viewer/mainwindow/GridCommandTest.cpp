@@ -41,6 +41,14 @@ RgbPicture Flat(int width, int height) {
     return picture;
 }
 
+// The main window's controls by their object names, as a user (and the help) knows them.
+template <typename T>
+T* Named(const QObject& window, const char* name) {
+    T* found = window.findChild<T*>(QLatin1String(name));
+    EXPECT_NE(found, nullptr) << "the window has no " << name;
+    return found;
+}
+
 class GridCommandTest : public MainWindowFixture {
 protected:
     void SetUp() override {
@@ -56,8 +64,9 @@ protected:
             Add(c);
         }
         TMainForm& form = Start();
-        form.Timer1->stop(); // the test gives the ticks
+        Named<QTimer>(form, "Timer1")->stop(); // the test gives the ticks
         form.show();
+        Activate();
         return form;
     }
 
@@ -79,10 +88,29 @@ protected:
         return names;
     }
 
+    void Activate() {
+        form_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+    }
+    TNTreeView* Tree() const { return Named<TNTreeView>(*form_, "Tree"); }
+    TNListView* ListV() const { return Named<TNListView>(*form_, "ListV"); }
+    QAction* Item(const char* name) const { return Named<QAction>(*form_, name); }
+
     void SelectCabinet(int row) {
-        form_->Tree->setCurrentItem(form_->Tree->topLevelItem(row));
-        form_->Tree->setFocus();
-        form_->FocusEntered(FocusList::Tree);
+        Activate();
+        Tree()->setFocus();
+        Tree()->setCurrentItem(Tree()->topLevelItem(row));
+        ASSERT_EQ(form_->FocusedList(), FocusList::Tree);
+    }
+    // Focus in the camera list with the items of the given rows selected.
+    void SelectInList(std::initializer_list<int> rows) {
+        Activate();
+        ListV()->setFocus();
+        ListV()->clearSelection();
+        for (const int row : rows) {
+            ListV()->item(row)->setSelected(true);
+        }
+        ASSERT_EQ(form_->FocusedList(), FocusList::CameraList);
     }
 
     platform::DateTime clock_ = 0;
@@ -91,15 +119,18 @@ protected:
 TEST_F(GridCommandTest, OpenGridShowsTheSelectedCabinetsOwnCamerasOrTheChosenOnes) {
     TMainForm& form = StartWith({Camera(5, QStringLiteral("Pier"), 0), Camera(3, QStringLiteral("alpha"), 0),
                                  Camera(4, QStringLiteral("Harbour"), 0), Camera(6, QStringLiteral("Sky"), 1)});
-    ASSERT_NE(form.OpenGrid1, nullptr);
-    EXPECT_EQ(form.OpenGrid1->text(), QStringLiteral("Open &Grid"));
-    EXPECT_EQ(form.OpenGrid1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
-    EXPECT_EQ(form.SpeedButton12->toolTip(), QStringLiteral("Open grid window"));
-    EXPECT_NE(form.TPopup->findChild<QAction*>(QStringLiteral("TOpenGrid")), nullptr);
-    EXPECT_NE(form.VPopup->findChild<QAction*>(QStringLiteral("VOpenGrid")), nullptr);
+    QAction* openGrid = Item("OpenGrid1");
+    ASSERT_NE(openGrid, nullptr);
+    EXPECT_EQ(openGrid->text(), QStringLiteral("Open &Grid"));
+    EXPECT_EQ(openGrid->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+    QToolButton* button = Named<QToolButton>(form, "SpeedButton12");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Open grid window"));
+    EXPECT_NE(Named<QMenu>(form, "TPopup")->findChild<QAction*>(QStringLiteral("TOpenGrid")), nullptr);
+    EXPECT_NE(Named<QMenu>(form, "VPopup")->findChild<QAction*>(QStringLiteral("VOpenGrid")), nullptr);
 
     SelectCabinet(0);
-    form.OpenGrid1->trigger();
+    QTest::keyClick(Tree(), Qt::Key_G, Qt::ControlModifier);
     ASSERT_EQ(Grids().size(), 1u);
     TGridForm* general = Grids()[0];
     EXPECT_EQ(general->windowTitle(), QStringLiteral("General - Vexaview Grid"));
@@ -108,30 +139,25 @@ TEST_F(GridCommandTest, OpenGridShowsTheSelectedCabinetsOwnCamerasOrTheChosenOne
     // A second Open Grid of the same cabinet brings its window back.
     general->showMinimized();
     QTest::qWait(20);
-    form.SpeedButton12->click();
+    button->click();
     ASSERT_EQ(Grids().size(), 1u);
     EXPECT_FALSE(general->isMinimized());
 
     // Several cameras chosen in the camera list: a grid of those.
-    form.ListV->setFocus();
-    form.FocusEntered(FocusList::CameraList);
-    form.ListV->clearSelection();
-    form.ListV->item(0)->setSelected(true);
-    form.ListV->item(2)->setSelected(true);
-    form.OpenGrid1->trigger();
+    SelectInList({0, 2});
+    openGrid->trigger();
     ASSERT_EQ(Grids().size(), 2u);
     EXPECT_EQ(Grids()[1]->windowTitle(), QStringLiteral("2 cameras - Vexaview Grid"));
     EXPECT_EQ(CellNames(*Grids()[1]), (std::vector<QString>{"alpha", "Pier"}));
 
     // One camera chosen: the cabinet's grid, which is open already.
-    form.ListV->clearSelection();
-    form.ListV->item(1)->setSelected(true);
-    form.OpenGrid1->trigger();
+    SelectInList({1});
+    openGrid->trigger();
     EXPECT_EQ(Grids().size(), 2u);
 
     // A cabinet without cameras says so in its window.
     SelectCabinet(2);
-    form.OpenGrid1->trigger();
+    openGrid->trigger();
     ASSERT_EQ(Grids().size(), 3u);
     EXPECT_EQ(Grids()[2]->windowTitle(), QStringLiteral("Empty - Vexaview Grid"));
     auto* note = Grids()[2]->findChild<QLabel*>(QStringLiteral("GridEmpty"));
@@ -139,6 +165,8 @@ TEST_F(GridCommandTest, OpenGridShowsTheSelectedCabinetsOwnCamerasOrTheChosenOne
     EXPECT_TRUE(note->isVisible());
 
     // Ctrl+W closes a grid; the main window lets it go.
+    Grids()[2]->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Grids()[2]));
     QTest::keyClick(Grids()[2], Qt::Key_W, Qt::ControlModifier);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Grids().size(), 2u);
@@ -147,7 +175,7 @@ TEST_F(GridCommandTest, OpenGridShowsTheSelectedCabinetsOwnCamerasOrTheChosenOne
 TEST_F(GridCommandTest, RenamingOrDeletingACameraReachesItsGridCell) {
     TMainForm& form = StartWith({Camera(5, QStringLiteral("Pier"), 0), Camera(3, QStringLiteral("Harbour"), 0)});
     SelectCabinet(0);
-    form.OpenGrid1->trigger();
+    Item("OpenGrid1")->trigger();
     ASSERT_EQ(Grids().size(), 1u);
     TGridForm* grid = Grids()[0];
     CameraRecord record = *Stored(5);
@@ -158,13 +186,9 @@ TEST_F(GridCommandTest, RenamingOrDeletingACameraReachesItsGridCell) {
     EXPECT_EQ(grid->Cell(1)->Name(), QStringLiteral("Jetty"));
     EXPECT_EQ(grid->Cell(1)->Feed().Camera().url, record.URL) << "no window restarts it: the grid does";
 
-    form.ListV->setFocus();
-    form.FocusEntered(FocusList::CameraList);
-    form.ListV->clearSelection();
-    for (int i = 0; i < form.ListV->count(); ++i) {
-        form.ListV->item(i)->setSelected(form.ListV->item(i)->text() == QStringLiteral("Harbour"));
-    }
-    form.DeleteClick();
+    SelectInList({0}); // Harbour
+    ASSERT_EQ(ListV()->item(0)->text(), QStringLiteral("Harbour"));
+    Named<QToolButton>(form, "SpeedButton3")->click();
     ASSERT_EQ(grid->CellCount(), 1);
     EXPECT_EQ(grid->Cell(0)->CamId(), 5);
 }
@@ -172,7 +196,7 @@ TEST_F(GridCommandTest, RenamingOrDeletingACameraReachesItsGridCell) {
 TEST_F(GridCommandTest, ChangeAllOfTheRefreshTimeReachesTheGridsCameras) {
     StartWith({Camera(5, QStringLiteral("Pier"), 0), Camera(3, QStringLiteral("Harbour"), 0)});
     SelectCabinet(0);
-    form_->OpenGrid1->trigger();
+    Item("OpenGrid1")->trigger();
     TGridForm* grid = Grids()[0];
     ASSERT_EQ(grid->Cell(0)->Feed().Interval(), 600);
     messages_.answer(platform::MsgYes); // all cameras every 30 seconds?
@@ -182,7 +206,7 @@ TEST_F(GridCommandTest, ChangeAllOfTheRefreshTimeReachesTheGridsCameras) {
         QTest::mouseClick(d.TIntervalBtn, Qt::LeftButton);
         QTest::mouseClick(d.CancelButton, Qt::LeftButton); // Change All stays in force
     });
-    form_->Options1->trigger();
+    Item("Options1")->trigger();
     SetOptionsRunnerForTest({});
     EXPECT_EQ(grid->Cell(0)->Feed().Interval(), 30);
     EXPECT_EQ(grid->Cell(1)->Feed().Interval(), 30);
@@ -226,7 +250,7 @@ TEST_F(SharedFeedTest, AGridCellAndItsCameraWindowAreFetchedOncePerInterval) {
     pier.VOriginal = true;
     TMainForm& form = StartWith({pier});
     SelectCabinet(0);
-    form.OpenGrid1->trigger();
+    Item("OpenGrid1")->trigger();
     TGridForm* grid = Grids()[0];
     GridCell* cell = grid->Cell(0);
     ASSERT_TRUE(test::RunEventsUntil([&] { return !cell->Shown().empty(); }, 15000));
@@ -265,7 +289,7 @@ TEST_F(GridCommandTest, TheSessionComesBackAtTheNextStartWithoutTheCamerasDelete
     ASSERT_NE(window, nullptr);
     window->move(120, 80);
     SelectCabinet(0);
-    form_->OpenGrid1->trigger();
+    Item("OpenGrid1")->trigger();
     TGridForm* grid = Grids()[0];
     grid->SetColumns(3);
     grid->setGeometry(50, 60, 700, 500);
@@ -292,7 +316,7 @@ TEST_F(GridCommandTest, TheSessionComesBackAtTheNextStartWithoutTheCamerasDelete
     Write(SessionFile::AtPaths().fileName(), Read(SessionFile::AtPaths().fileName()) + "window 5 x\ngrid -1 0\n");
 
     TMainForm& again = Start();
-    again.Timer1->stop();
+    Named<QTimer>(again, "Timer1")->stop();
     again.show();
     again.RestoreSession();
     ASSERT_NE(again.CameraWindows().Find(5), nullptr);
@@ -318,7 +342,7 @@ TEST_F(GridCommandTest, WithTheOptionsSwitchOffNothingIsReopened) {
         d.ReopenAtStart->setChecked(false);
         QTest::mouseClick(d.OKButton, Qt::LeftButton);
     });
-    form_->Options1->trigger();
+    Item("Options1")->trigger();
     SetOptionsRunnerForTest({});
     EXPECT_FALSE(form_->ReopenSession());
     EXPECT_FALSE(SessionFile::AtPaths().Read().reopen) << "kept at once";
