@@ -47,18 +47,13 @@ void WindowGroup::ShrinkToTray() {
         bool& told = hideWithoutTray ? toldHiddenNoTray_ : toldNoTray_;
         if (!told) {
             told = true;
-            platform::MessageRequest box;
-            box.owner = &main_;
-            box.text = hideWithoutTray
-                           ? QStringLiteral("This desktop has no notification area (system tray) to hold the Vexaview "
-                                            "icon, so the windows are hidden instead. Start Vexaview again to bring "
-                                            "them back; it asks for the tray password.")
-                           : QStringLiteral("This desktop has no notification area (system tray) to hold the Vexaview "
-                                            "icon, so the windows are minimized instead.");
-            box.caption = QStringLiteral("Vexaview");
-            box.icon = platform::MsgIcon::Information;
-            box.buttons = platform::MsgOk;
-            platform::ShowMessage(box);
+            platform::ShowBox(&main_, platform::AppCaption(), platform::MsgIcon::Information,
+                              hideWithoutTray
+                                  ? QStringLiteral("This desktop has no notification area (system tray) to hold the "
+                                                   "Vexaview icon, so the windows are hidden instead. Start Vexaview "
+                                                   "again to bring them back; it asks for the tray password.")
+                                  : QStringLiteral("This desktop has no notification area (system tray) to hold the "
+                                                   "Vexaview icon, so the windows are minimized instead."));
         }
         if (!hideWithoutTray) {
             MinimizeAll();
