@@ -195,6 +195,8 @@ private:
     void WatchFocus();
     void EditStarting();
     void EditEnded();
+    void FollowEdits();
+    void OpenFromCameraList();
     void SetFocusCommand(FocusCommand command, bool enabled);
     void CameraListSelectionChanged();
     void SortCameraListSoon();
