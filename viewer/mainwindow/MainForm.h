@@ -121,6 +121,7 @@ public:
     void NewCabinetClick();
     void OpenClick();
     void WebsiteClick();
+    void TimeLapseClick();
     void MonitorClick();
     void ContentsClick();
     void QuickStartClick();
