@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Each layer includes only itself and the layers below it: platform at the bottom, then the
 # paths, the utilities, the data files, the network engine and the imaging core (no widgets),
-# then the controls. The windows above them are free to include any of these.
+# then RTSP streams (above imaging), then the controls. The windows above them are free to include any of these.
 set -uo pipefail
 
 src=${1:?usage: layering_test.sh SOURCE_DIR}
@@ -15,6 +15,7 @@ declare -A allowed=(
     [viewer/storage]="platform/ viewer/paths/ viewer/util/ viewer/storage/"
     [viewer/net]="platform/ viewer/paths/ viewer/util/ viewer/net/"
     [viewer/imaging]="platform/ viewer/paths/ viewer/util/ viewer/imaging/"
+    [viewer/rtsp]="platform/ viewer/paths/ viewer/util/ viewer/imaging/ viewer/rtsp/"
     [viewer/controls]="platform/ viewer/paths/ viewer/util/ viewer/controls/"
 )
 # platform/ itself: only the gui part may include the gui part.

@@ -103,28 +103,44 @@ bool PeerProcess::launch(const QString& program, const std::function<QStringList
     // The port may be taken between the probe and the start; try a few.
     for (int attempt = 0; attempt < 5; ++attempt) {
         port_ = FreeLoopbackPort();
-        const QStringList args = configure(port_);
-        process_.setProcessChannelMode(QProcess::MergedChannels);
-        process_.start(path, args);
-        if (!process_.waitForStarted(5000)) {
-            error_ = program + " did not start";
+        if (startOn(path, configure)) {
+            return true;
+        }
+        if (process_.error() == QProcess::FailedToStart) {
             return false;
         }
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 5000 && process_.state() == QProcess::Running) {
-            if (WaitForListener(port_, 50)) {
-                // Another peer may have taken the port first and answered for ours: a peer that
-                // failed to bind ends at once, so one that is still running after a moment is ours.
-                if (!process_.waitForFinished(150)) {
-                    return true;
-                }
-                break;
-            }
-        }
-        error_ = program + ": " + QString::fromLocal8Bit(process_.readAll());
-        stop();
     }
+    return false;
+}
+
+bool PeerProcess::relaunch(const QString& program, const std::function<QStringList(quint16)>& configure) {
+    stop();
+    const QString path = QStandardPaths::findExecutable(program, {"/usr/sbin", "/usr/bin", "/sbin", "/bin"});
+    return !path.isEmpty() && port_ != 0 && startOn(path, configure);
+}
+
+bool PeerProcess::startOn(const QString& path, const std::function<QStringList(quint16)>& configure) {
+    const QStringList args = configure(port_);
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    process_.start(path, args);
+    if (!process_.waitForStarted(5000)) {
+        error_ = path + " did not start";
+        return false;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 5000 && process_.state() == QProcess::Running) {
+        if (WaitForListener(port_, 50)) {
+            // Another peer may have taken the port first and answered for ours: a peer that
+            // failed to bind ends at once, so one that is still running after a moment is ours.
+            if (!process_.waitForFinished(150)) {
+                return true;
+            }
+            break;
+        }
+    }
+    error_ = path + ": " + QString::fromLocal8Bit(process_.readAll());
+    stop();
     return false;
 }
 

@@ -38,8 +38,12 @@ public:
 protected:
     // `configure(port)` writes the configuration and returns the program's arguments.
     bool launch(const QString& program, const std::function<QStringList(quint16)>& configure);
+    // Starts it again on the port it had, for a server that went away and came back.
+    bool relaunch(const QString& program, const std::function<QStringList(quint16)>& configure);
 
 private:
+    bool startOn(const QString& path, const std::function<QStringList(quint16)>& configure);
+
     QProcess process_;
     quint16 port_ = 0;
     QString error_;
