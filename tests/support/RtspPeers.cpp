@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QProcess>
-#include <unistd.h>
 
 namespace vexa::test {
 
@@ -58,18 +57,10 @@ bool VlcRtspPeer::start() {
     // VLC refuses to run as root: then it runs as nobody, who must be able to read the clip.
     QFile::setPermissions(dir_.path(), QFile::permissions(dir_.path()) | QFile::ReadOther | QFile::ExeOther);
     QFile::setPermissions(clip, QFile::permissions(clip) | QFile::ReadOther);
-    const bool root = ::geteuid() == 0;
-    return launch(root ? QStringLiteral("runuser") : QStringLiteral("cvlc"), [&](quint16 port) {
-        QStringList args;
-        if (root) {
-            args << "-u"
-                 << "nobody"
-                 << "--"
-                 << "cvlc";
-        }
-        args << "-q"
-             << "--loop" << clip << "--sout" << QStringLiteral("#rtp{sdp=rtsp://127.0.0.1:%1/test}").arg(port);
-        return args;
+    runAsNobody();
+    return launch(QStringLiteral("cvlc"), [&](quint16 port) {
+        return QStringList{"-q", "--loop", clip, "--sout",
+                           QStringLiteral("#rtp{sdp=rtsp://127.0.0.1:%1/test}").arg(port)};
     });
 }
 

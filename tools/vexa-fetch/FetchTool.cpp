@@ -2,6 +2,7 @@
 
 #include "tools/vexa-fetch/RtspFetch.h"
 
+#include "viewer/net/FetchFailure.h"
 #include "viewer/net/FetchOwner.h"
 #include "viewer/net/HttpDate.h"
 #include "viewer/net/HttpEngine.h"
@@ -69,6 +70,9 @@ protected:
             End(f, 1);
             return;
         }
+        if (const QString failure = FetchFailureText(f.Status); !failure.isEmpty()) {
+            std::printf("failed %s\n", qPrintable(failure));
+        }
         if (!output_.isEmpty()) {
             // Only a whole picture body replaces the file: the picture kept from an earlier run
             // must survive a 304, an error page, a failed lookup or a body cut short.
@@ -110,10 +114,16 @@ private:
         if (f.BodyTooLarge) {
             return QStringLiteral("body too large");
         }
+        if (f.BodyMalformed) {
+            return QStringLiteral("bad body");
+        }
+        if (QString failure = FetchFailureText(f.Status); !failure.isEmpty()) {
+            return failure;
+        }
         if (f.State != fsReceivingBody || f.Status < 200 || f.Status > 299) {
             return f.Status == kStatusNone ? QStringLiteral("no status line") : QStringLiteral("no picture body");
         }
-        if (f.ContentLength > 0 && f.Received < f.ContentLength) {
+        if ((f.ContentLength > 0 && f.Received < f.ContentLength) || (f.Chunked && !f.Chunked->complete())) {
             return QStringLiteral("body cut short");
         }
         return {};

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Sockets.h"
+#include "viewer/net/ChunkedBody.h"
 #include "viewer/net/TlsSession.h"
 #include "viewer/net/UrlRequest.h"
 #include "viewer/util/AgeText.h"
@@ -31,13 +32,17 @@ enum TFetchState : std::uint8_t {
 };
 
 // Result codes in THttpCli::Status besides the HTTP status codes 100..599.
-constexpr int kStatusNone = 0;          // no status line read (yet)
-constexpr int kStatusClosed = 404;      // written by CloseFetch after the owner was told of the end
-constexpr int kStatusNetworkDown = 601; // lookup failed: network down
-constexpr int kStatusNoSuchHost = 602;  // lookup failed: host not found, try again, no data
-constexpr int kStatusUntrusted = 603;   // https: a certificate nobody vouches for, and no pin
-constexpr int kStatusCertChanged = 604; // https: a certificate other than the pinned one
-constexpr int kStatusTlsFailed = 605;   // https: no secure connection (handshake, tunnel or record failed)
+constexpr int kStatusNone = 0;             // no status line read (yet)
+constexpr int kStatusClosed = 404;         // written by CloseFetch after the owner was told of the end
+constexpr int kStatusNetworkDown = 601;    // lookup failed: network down
+constexpr int kStatusNoSuchHost = 602;     // lookup failed: host not found, try again, no data
+constexpr int kStatusUntrusted = 603;      // https: a certificate nobody vouches for, and no pin
+constexpr int kStatusCertChanged = 604;    // https: a certificate other than the pinned one
+constexpr int kStatusTlsFailed = 605;      // https: no secure connection (handshake, tunnel or record failed)
+constexpr int kStatusHeaderTooLarge = 606; // the response header passed kMaxHeldHeader
+constexpr int kStatusRefused = 607;        // every address refused the connection
+constexpr int kStatusUnreachable = 608;    // no route to the host or its network
+constexpr int kStatusConnectFailed = 609;  // the connect failed otherwise (ConnectError tells how)
 
 // Owner ticks a finished or aborted fetch stays visible before it is disposed of.
 constexpr int LingerTicks = 5;
@@ -78,12 +83,16 @@ struct THttpCli {
     platform::SockAddrIn Address;                    // where the connect goes (or went)
     std::vector<platform::SockAddrIn> NextAddresses; // the lookup's other addresses, tried when a connect fails
     std::int32_t AttemptTicks = 0;                   // owner ticks the pending connect has taken
+    int ConnectError = 0;                            // socket error of the last failed connect; 0 = none
+    std::uint64_t Serial = 0;                        // unique per started fetch, for steps that come later
     std::uint16_t Port = 80;
     std::int32_t LookupMsg = 0; // message number of the pending lookup; 0 = none
     platform::SocketHandle Socket = platform::kInvalidSocket;
     std::unique_ptr<char[]> Held; // an incomplete response header
     std::int32_t HeldLen = 0;
-    bool BodyTooLarge = false; // the body passed kMaxBodyBytes: the fetch ended, TempFile is gone
+    bool BodyTooLarge = false;            // the body passed kMaxBodyBytes: the fetch ended, TempFile is gone
+    bool BodyMalformed = false;           // the body's framing broke: the fetch ended, TempFile is gone
+    std::unique_ptr<ChunkedBody> Chunked; // the answer came chunked: its body is decoded on the way in
 
     // https only. The request waits in Request until the certificate is trusted; what goes to
     // the socket waits in Outgoing (the proxy tunnel's request, then TLS records).

@@ -39,15 +39,32 @@ void ParseHeader(THttpCli& fetch, const char* header) {
     if (const char* p = find("last-modified:")) {
         fetch.LastModified = ParseHttpDate(std::string_view(p));
     }
+    if (find("transfer-encoding:") != nullptr) {
+        const QList<QByteArray> codings = HeaderValues(QByteArray(header), "transfer-encoding");
+        // Chunked is always the last coding applied; a length sent beside it means nothing.
+        if (!codings.isEmpty() && codings.last().split(',').last().trimmed() == "chunked") {
+            fetch.Chunked = std::make_unique<ChunkedBody>();
+            fetch.ContentLength = 0;
+        }
+    }
 }
 
-// Ends a fetch whose body will not fit: nothing of it is kept.
-void EndTooLarge(THttpCli& fetch) {
-    fetch.BodyTooLarge = true;
+// Ends a fetch whose body will not fit, or cannot be read: nothing of it is kept.
+void EndUnfit(THttpCli& fetch, bool THttpCli::*reason) {
+    fetch.*reason = true;
     fetch.Body.reset();
     if (!fetch.TempFile.isEmpty()) {
         QFile::remove(fetch.TempFile);
     }
+    NotifyFinished(fetch);
+    CloseFetch(fetch);
+}
+
+// Ends a fetch whose header passed the limit; what the server sends after it is not read.
+void EndHeaderTooLarge(THttpCli& fetch) {
+    fetch.Held.reset();
+    fetch.HeldLen = 0;
+    fetch.Status = kStatusHeaderTooLarge;
     NotifyFinished(fetch);
     CloseFetch(fetch);
 }
@@ -57,7 +74,7 @@ void StoreBody(THttpCli& fetch, const char* data, qsizetype n) {
         return;
     }
     if (n > kMaxBodyBytes - fetch.Received) {
-        EndTooLarge(fetch);
+        EndUnfit(fetch, &THttpCli::BodyTooLarge);
         return;
     }
     // Written before the owner hears of it: a handler may run a nested event loop, and another
@@ -67,6 +84,27 @@ void StoreBody(THttpCli& fetch, const char* data, qsizetype n) {
     }
     fetch.Received += static_cast<std::int32_t>(n);
     NotifyProgress(fetch);
+}
+
+// Body bytes as they came off the wire: a chunked body is decoded first, and ends the fetch
+// at its last chunk, since the server need not close the connection then.
+void TakeBody(THttpCli& fetch, const char* data, qsizetype n) {
+    if (!fetch.Chunked) {
+        StoreBody(fetch, data, n);
+        return;
+    }
+    QByteArray decoded;
+    const ChunkedBody::Result result = fetch.Chunked->Feed(data, n, decoded);
+    StoreBody(fetch, decoded.constData(), decoded.size());
+    if (fetch.Disposed || fetch.State != fsReceivingBody) {
+        return;
+    }
+    if (result == ChunkedBody::Result::Malformed) {
+        EndUnfit(fetch, &THttpCli::BodyMalformed);
+    } else if (result == ChunkedBody::Result::Complete) {
+        NotifyFinished(fetch);
+        CloseFetch(fetch);
+    }
 }
 
 // The header is complete (or taken as missing): tell the owner, then pick the next state.
@@ -87,7 +125,7 @@ bool EndHeader(THttpCli& fetch) {
     }
     fetch.State = fetch.Status >= 300 ? fsRejected : fsReceivingBody;
     if (fetch.State == fsReceivingBody && fetch.ContentLength > kMaxBodyBytes) {
-        EndTooLarge(fetch);
+        EndUnfit(fetch, &THttpCli::BodyTooLarge);
         return false;
     }
     return true;
@@ -168,50 +206,49 @@ void ReadFetchWith(THttpCli& fetch, const ReceiveFunction& receive) {
         }
         if (terminator == nullptr) {
             const qsizetype pending = end - start;
-            if (pending <= kMaxHeldHeader) {
-                fetch.HeldLen = static_cast<std::int32_t>(pending);
-                if (pending > 0) {
-                    fetch.Held = std::make_unique<char[]>(static_cast<size_t>(pending));
-                    std::memcpy(fetch.Held.get(), start, static_cast<size_t>(pending));
-                }
+            if (pending > kMaxHeldHeader) {
+                EndHeaderTooLarge(fetch);
                 return;
             }
-            // A header this long is not one: take everything as the body of a response
-            // without a header, so memory stays bounded.
-            fetch.HeldLen = 0;
-            if (!EndHeader(fetch)) {
-                return;
+            fetch.HeldLen = static_cast<std::int32_t>(pending);
+            if (pending > 0) {
+                fetch.Held = std::make_unique<char[]>(static_cast<size_t>(pending));
+                std::memcpy(fetch.Held.get(), start, static_cast<size_t>(pending));
             }
-        } else {
-            fetch.HeldLen = 0;
-            char* header = start;
-            char* bodyStart = const_cast<char*>(terminator) + terminatorLength;
-            *const_cast<char*>(terminator) = 0;
-            if (fetch.FollowRedirects || (!fetch.UserName.isEmpty() && !fetch.DigestTried)) {
-                fetch.RawHeader = QByteArray(header);
+            return;
+        }
+        if (terminator - start > kMaxHeldHeader) {
+            EndHeaderTooLarge(fetch);
+            return;
+        }
+        fetch.HeldLen = 0;
+        char* header = start;
+        char* bodyStart = const_cast<char*>(terminator) + terminatorLength;
+        *const_cast<char*>(terminator) = 0;
+        if (fetch.FollowRedirects || (!fetch.UserName.isEmpty() && !fetch.DigestTried)) {
+            fetch.RawHeader = QByteArray(header);
+        }
+        for (char* c = header; *c != 0; ++c) {
+            if (*c >= 'A' && *c <= 'Z') {
+                *c = static_cast<char>(*c - 'A' + 'a');
             }
-            for (char* c = header; *c != 0; ++c) {
-                if (*c >= 'A' && *c <= 'Z') {
-                    *c = static_cast<char>(*c - 'A' + 'a');
-                }
-            }
-            ParseHeader(fetch, header);
-            start = bodyStart;
-            // The body bytes of this read leave the shared buffer before the owner hears of the
-            // header: a nested event loop there could let another fetch's read overwrite them.
-            if (start >= gReceiveBuffer && start < gReceiveBuffer + sizeof(gReceiveBuffer) && end > start) {
-                block = std::make_unique<char[]>(static_cast<size_t>(end - start) + 1);
-                std::memcpy(block.get(), start, static_cast<size_t>(end - start));
-                end = block.get() + (end - start);
-                start = block.get();
-            }
-            if (!EndHeader(fetch)) {
-                return;
-            }
+        }
+        ParseHeader(fetch, header);
+        start = bodyStart;
+        // The body bytes of this read leave the shared buffer before the owner hears of the
+        // header: a nested event loop there could let another fetch's read overwrite them.
+        if (start >= gReceiveBuffer && start < gReceiveBuffer + sizeof(gReceiveBuffer) && end > start) {
+            block = std::make_unique<char[]>(static_cast<size_t>(end - start) + 1);
+            std::memcpy(block.get(), start, static_cast<size_t>(end - start));
+            end = block.get() + (end - start);
+            start = block.get();
+        }
+        if (!EndHeader(fetch)) {
+            return;
         }
     }
     if (fetch.State == fsReceivingBody) {
-        StoreBody(fetch, start, end - start);
+        TakeBody(fetch, start, end - start);
     }
 }
 

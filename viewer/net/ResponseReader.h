@@ -13,8 +13,8 @@ namespace vexa {
 // of the stream or -1 on failure (both add no bytes).
 using ReceiveFunction = std::function<int(char* into, int capacity)>;
 
-// Largest single read, and the largest response header kept while waiting for its end; a
-// longer one is taken for a response without a header (Status 0, everything is body).
+// Largest single read, and the largest response header taken; a longer one, ended or not,
+// ends the fetch with kStatusHeaderTooLarge.
 constexpr int kReceiveSize = 24576;
 constexpr int kMaxHeldHeader = 65536;
 
@@ -22,7 +22,9 @@ constexpr int kMaxHeldHeader = 65536;
 // fetch's State (header reassembly in Held, status, length and dates, the body into Body),
 // telling the owner FetchHeaderDone and FetchProgress. Each chunk is in Body before the owner
 // hears of it. A body longer than kMaxBodyBytes, or declared so, ends the fetch at once:
-// BodyTooLarge is set, TempFile deleted, and the owner told FetchFinished.
+// BodyTooLarge is set, TempFile deleted, and the owner told FetchFinished. A chunked body is
+// stored decoded (the limit counts decoded bytes); its last chunk ends the fetch as a server
+// close would, and broken framing ends it like a body too large, with BodyMalformed set.
 void ReadFetchWith(THttpCli& fetch, const ReceiveFunction& receive);
 
 // The values of every `name:` line (name in lower case) of a header kept as it came, in order,

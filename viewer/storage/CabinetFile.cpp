@@ -28,13 +28,8 @@ CabinetLoad LoadCabinetFile(const QString& path, CabinetTree& tree, QObject* own
     if (result.ok) {
         return CabinetLoad::Loaded;
     }
-    platform::MessageRequest request;
-    request.owner = owner;
-    request.text = QStringLiteral("Invalid level (%1) for item \"%2\"").arg(result.badLevel).arg(result.badName);
-    request.caption = QStringLiteral("Vexaview");
-    request.icon = platform::MsgIcon::Error;
-    request.buttons = platform::MsgOk;
-    platform::ShowMessage(request);
+    platform::ShowBox(owner, platform::AppCaption(), platform::MsgIcon::Error,
+                      QStringLiteral("Invalid level (%1) for item \"%2\"").arg(result.badLevel).arg(result.badName));
     return CabinetLoad::InvalidLevel;
 }
 

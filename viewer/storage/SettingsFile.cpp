@@ -17,15 +17,10 @@ constexpr int kDefaultMainWidth = 385;
 constexpr int kDefaultMainHeight = 369;
 
 void ReportDamaged(QObject* owner, const QString& path, const QString& reason) {
-    platform::MessageRequest request;
-    request.owner = owner;
-    request.text = QStringLiteral("The settings file \"%1\" cannot be read (%2). Vexaview starts with the default "
-                                  "settings; the file is replaced when the settings are next saved.")
-                       .arg(path, reason);
-    request.caption = QStringLiteral("Vexaview");
-    request.icon = platform::MsgIcon::Warning;
-    request.buttons = platform::MsgOk;
-    platform::ShowMessage(request);
+    platform::ShowBox(owner, platform::AppCaption(), platform::MsgIcon::Warning,
+                      QStringLiteral("The settings file \"%1\" cannot be read (%2). Vexaview starts with the default "
+                                     "settings; the file is replaced when the settings are next saved.")
+                          .arg(path, reason));
 }
 
 } // namespace

@@ -27,6 +27,7 @@ protected:
         ASSERT_TRUE(fetch->Body->open(QIODevice::WriteOnly));
         owner.log.clear();
         owner.headers = 0;
+        owner.finished = 0;
     }
 
     // Feeds each piece as one read.
@@ -41,7 +42,9 @@ protected:
     }
 
     QByteArray BodyFile() {
-        fetch->Body->flush();
+        if (fetch->Body) { // freed when the fetch finished
+            fetch->Body->flush();
+        }
         QFile file(fetch->TempFile);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
     }
@@ -164,21 +167,47 @@ TEST_F(FedFetch, BytesOutsideHeaderAndBodyStatesAreDropped) {
     }
 }
 
-TEST_F(FedFetch, AHeaderThatNeverEndsIsCappedAndBecomesTheBody) {
-    const QByteArray line = "X-Filler: " + QByteArray(8180, 'x') + "\r\n"; // 8192 bytes
-    std::vector<QByteArray> reads(3, line.repeated(3));                    // 24,576 bytes each
-    Feed({reads[0], reads[1]});
-    EXPECT_EQ(fetch->HeldLen, 2 * 24576);
-    EXPECT_TRUE(owner.log.isEmpty());
-    Feed({reads[2]}); // now over 64 KiB
-    EXPECT_EQ(fetch->HeldLen, 0);
-    EXPECT_FALSE(fetch->Held);
-    EXPECT_EQ(fetch->Status, 0);
-    EXPECT_EQ(fetch->State, fsReceivingBody);
-    EXPECT_EQ(owner.log, (QStringList{"header 0", "progress 73728"}));
-    Feed({"tail"});
-    EXPECT_EQ(fetch->Received, 73732);
-    EXPECT_EQ(BodyFile(), line.repeated(9) + "tail");
+// A header may take up to the limit, and its end may come in the read that reaches it; one
+// byte more, ended or not, ends the fetch and nothing after it is read.
+TEST_F(FedFetch, AHeaderPastTheLimitEndsTheFetchAsTooLarge) {
+    // Cut into reads of the largest size.
+    const auto reads = [](const QByteArray& bytes) {
+        std::vector<QByteArray> out;
+        for (qsizetype at = 0; at < bytes.size(); at += kReceiveSize) {
+            out.push_back(bytes.mid(at, kReceiveSize));
+        }
+        return out;
+    };
+    // A header of `size` bytes before its terminator.
+    const auto header = [](qsizetype size) {
+        const QByteArray status = "HTTP/1.0 200 OK\r\nX-Filler: ";
+        return status + QByteArray(size - status.size(), 'x');
+    };
+    struct Case {
+        const char* name;
+        std::vector<QByteArray> reads;
+        bool tooLarge;
+    };
+    const Case cases[] = {
+        {"never ends", reads(QByteArray(3 * kReceiveSize, 'x')), true},
+        {"ends one byte past the limit", reads(header(kMaxHeldHeader + 1) + "\r\n\r\nBODY"), true},
+        {"ends right at the limit", reads(header(kMaxHeldHeader) + "\r\n\r\nBODY"), false},
+    };
+    for (const Case& c : cases) {
+        Reset();
+        Feed(c.reads);
+        if (!c.tooLarge) {
+            EXPECT_EQ(owner.log, (QStringList{"header 200", "progress 4"})) << c.name;
+            EXPECT_EQ(BodyFile(), "BODY");
+            continue;
+        }
+        EXPECT_EQ(owner.log, (QStringList{QStringLiteral("finished %1").arg(kStatusHeaderTooLarge)})) << c.name;
+        EXPECT_EQ(fetch->State, fsClosed) << c.name;
+        EXPECT_EQ(fetch->HeldLen, 0) << c.name;
+        EXPECT_FALSE(fetch->Held) << c.name;
+        Feed({"HTTP/1.0 200 OK\r\n\r\nlate"});
+        EXPECT_EQ(fetch->Received, 0) << c.name;
+    }
 }
 
 // A body may grow to the limit and not a byte further: then the fetch ends and nothing of the
@@ -293,4 +322,69 @@ TEST(HeaderValues, EveryLineOfTheNameInOrderAsItCame) {
               (QList<QByteArray>{"Digest nonce=\"Ab\"", "Basic realm=\"x\""}));
     EXPECT_EQ(HeaderValues(header, "location"), QList<QByteArray>{"/Moved.jpg"});
     EXPECT_TRUE(HeaderValues(header, "date").isEmpty());
+}
+
+// A chunked answer (what HTTP/1.1 servers send even to an HTTP/1.0 request) is stored without
+// its framing, wherever the reads split it, and its last chunk ends the fetch.
+TEST_F(FedFetch, AChunkedBodyIsStoredDecodedAndItsLastChunkEndsTheFetch) {
+    const QByteArray reply = "HTTP/1.1 200 OK\r\nContent-Length: 99\r\nTransfer-Encoding: Chunked\r\n\r\n"
+                             "4;ext=1\r\n\xff\xd8\r\n\r\n3\r\nabc\r\n0\r\nX-Trailer: t\r\n\r\n";
+    for (qsizetype cut = 1; cut < reply.size(); ++cut) {
+        Reset();
+        Feed({reply.left(cut), reply.mid(cut)});
+        ASSERT_EQ(fetch->ContentLength, 0) << "the length means nothing beside chunked; cut " << cut;
+        ASSERT_EQ(fetch->State, fsClosed) << cut;
+        ASSERT_EQ(owner.finished, 1) << cut;
+        ASSERT_FALSE(fetch->BodyMalformed) << cut;
+        ASSERT_EQ(fetch->Received, 7) << cut;
+        ASSERT_EQ(BodyFile(), "\xff\xd8\r\nabc") << cut;
+    }
+}
+
+TEST_F(FedFetch, ChunkedTable) {
+    struct Row {
+        const char* name;
+        QByteArray reply;
+        TFetchState state;
+        bool malformed;
+        QByteArray body;
+    };
+    const Row rows[] = {
+        {"gzip then chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n1\r\nz\r\n0\r\n\r\n",
+         fsClosed, false, "z"},
+        {"chunked not last", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked, gzip\r\n\r\n1\r\nz", fsReceivingBody,
+         false, "1\r\nz"},
+        {"not finished yet", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab", fsReceivingBody, false,
+         "ab"},
+        {"broken size", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nab\r\nzz\r\n", fsClosed, true, ""},
+        {"size that lies", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nab\r\n0\r\n\r\n", fsClosed, true,
+         ""},
+        {"rejected answer", "HTTP/1.1 404 Not Found\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", fsRejected, false,
+         ""},
+    };
+    for (const Row& row : rows) {
+        Reset();
+        Feed({row.reply});
+        EXPECT_EQ(fetch->State, row.state) << row.name;
+        EXPECT_EQ(fetch->BodyMalformed, row.malformed) << row.name;
+        if (row.malformed) {
+            EXPECT_FALSE(QFile::exists(fetch->TempFile)) << row.name << ": nothing of a broken body is kept";
+            EXPECT_EQ(owner.finished, 1) << row.name;
+        } else {
+            EXPECT_EQ(BodyFile(), row.body) << row.name;
+        }
+    }
+}
+
+// The limit counts the decoded bytes, not the framing around them.
+TEST_F(FedFetch, TheBodyLimitCountsDecodedBytesOfAChunkedBody) {
+    Feed({"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"});
+    fetch->Received = static_cast<std::int32_t>(kMaxBodyBytes - 3);
+    Feed({"3\r\nabc\r\n"});
+    EXPECT_FALSE(fetch->BodyTooLarge);
+    EXPECT_EQ(fetch->Received, kMaxBodyBytes);
+    Feed({"1\r\nd\r\n"});
+    EXPECT_TRUE(fetch->BodyTooLarge);
+    EXPECT_EQ(fetch->State, fsClosed);
+    EXPECT_FALSE(QFile::exists(fetch->TempFile));
 }
