@@ -75,13 +75,14 @@ struct RtspSource::Shared {
         }
     }
 
+    // Marks the worker done before the source hears of it, so running() is false by then.
     void finish(bool single) {
-        if (single) {
-            post([](RtspSource& source) { emit source.finished(); });
-        }
         std::lock_guard lock(mutex);
         done = true;
         ended.notify_all();
+        if (single) {
+            postLocked([](RtspSource& source) { emit source.finished(); });
+        }
     }
 };
 
