@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewer/rtsp/RtspTransport.h"
+#include "viewer/util/RtspTransport.h"
 
 #include <QString>
 

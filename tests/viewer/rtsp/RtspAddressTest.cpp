@@ -1,6 +1,5 @@
 #include "viewer/rtsp/RtspAddress.h"
 #include "viewer/rtsp/RtspSession.h"
-#include "viewer/rtsp/RtspTransport.h"
 
 extern "C" {
 #include <libavutil/error.h>
@@ -50,15 +49,6 @@ TEST(RtspAddress, DisplayFormLeavesCredentialsOut) {
     EXPECT_EQ(RtspAddressForDisplay("rtsp://a%40b:p@w@cam/s"), "rtsp://cam/s");
     EXPECT_EQ(RtspAddressForDisplay("rtsp://cam/s@1"), "rtsp://cam/s@1");
     EXPECT_EQ(RtspAddressForDisplay("rtsp://cam"), "rtsp://cam");
-}
-
-TEST(RtspTransport, StoredWordsReadBack) {
-    for (RtspTransport t : {RtspTransport::Auto, RtspTransport::Tcp, RtspTransport::Udp}) {
-        EXPECT_EQ(ParseRtspTransport(RtspTransportName(t)), t);
-    }
-    EXPECT_EQ(ParseRtspTransport(" TCP "), RtspTransport::Tcp);
-    EXPECT_FALSE(ParseRtspTransport("http").has_value());
-    EXPECT_FALSE(ParseRtspTransport("").has_value());
 }
 
 TEST(RtspFailure, LibraryErrorsBecomeStatusTexts) {

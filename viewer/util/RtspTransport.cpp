@@ -1,4 +1,4 @@
-#include "viewer/rtsp/RtspTransport.h"
+#include "viewer/util/RtspTransport.h"
 
 namespace vexa {
 
