@@ -9,7 +9,7 @@ set -uo pipefail
 src=${1:?usage: layering_test.sh SOURCE_DIR}
 cd "$src" || exit 1
 
-below_windows="platform/ viewer/paths/ viewer/util/ viewer/storage/ viewer/net/ viewer/imaging/ viewer/rtsp/ viewer/controls/"
+below_windows="platform/ viewer/paths/ viewer/util/ viewer/storage/ viewer/net/ viewer/imaging/ viewer/rtsp/ viewer/video/ viewer/controls/"
 # folder -> the include prefixes it may use
 declare -A allowed=(
     [platform]="platform/"
@@ -19,6 +19,7 @@ declare -A allowed=(
     [viewer/net]="platform/ viewer/paths/ viewer/util/ viewer/net/"
     [viewer/imaging]="platform/ viewer/paths/ viewer/util/ viewer/imaging/"
     [viewer/rtsp]="platform/ viewer/paths/ viewer/util/ viewer/imaging/ viewer/rtsp/"
+    [viewer/video]="platform/ viewer/paths/ viewer/util/ viewer/imaging/ viewer/video/"
     [viewer/controls]="platform/ viewer/paths/ viewer/util/ viewer/controls/"
     [viewer/dialogs]="$below_windows viewer/dialogs/"
     [viewer/camera]="$below_windows viewer/dialogs/ viewer/camera/"
