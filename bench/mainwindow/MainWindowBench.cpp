@@ -4,6 +4,7 @@
 //   main_window_bench [benchmark flags]   runs the benchmarks (offscreen)
 //   main_window_bench --write-data DIR    writes the data files into DIR (for a start on a desktop)
 #include "tests/support/TestEnvironment.h"
+#include "tests/viewer/mainwindow/MainWindowControls.h"
 #include "viewer/controls/NListView.h"
 #include "viewer/controls/NTreeView.h"
 #include "viewer/mainwindow/MainForm.h"
@@ -25,6 +26,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+
+using vexa::test::Control;
+using vexa::test::ListVOf;
+using vexa::test::TreeOf;
 
 using namespace vexa;
 
@@ -108,15 +113,15 @@ BENCHMARK(BM_ReadListFile)->Unit(benchmark::kMillisecond);
 void BM_SelectCabinet(benchmark::State& state) {
     DataDir();
     TMainForm form(QuietHooks());
-    form.Timer1->stop();
-    QTreeWidgetItem* first = form.Tree->topLevelItem(3);
-    QTreeWidgetItem* second = form.Tree->topLevelItem(7)->child(5);
+    Control<QTimer>(form, "Timer1")->stop();
+    QTreeWidgetItem* first = TreeOf(form)->topLevelItem(3);
+    QTreeWidgetItem* second = TreeOf(form)->topLevelItem(7)->child(5);
     bool flip = false;
     for (auto _ : state) {
-        form.Tree->setCurrentItem(flip ? first : second);
+        TreeOf(form)->setCurrentItem(flip ? first : second);
         flip = !flip;
     }
-    state.counters["cameras shown"] = form.ListV->count();
+    state.counters["cameras shown"] = ListVOf(form)->count();
 }
 BENCHMARK(BM_SelectCabinet)->Unit(benchmark::kMillisecond);
 

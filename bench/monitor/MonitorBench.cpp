@@ -9,6 +9,7 @@
 //   bench_monitor viewer <cameras> <interval> <base URL> <seconds>
 //   bench_monitor curl <base URL> <per second> <seconds> [If-Modified-Since date]
 #include "tests/support/NginxPeer.h"
+#include "tests/viewer/mainwindow/MainWindowControls.h"
 #include "viewer/imaging/JpegCodec.h"
 #include "viewer/mainwindow/MainForm.h"
 #include "viewer/mainwindow/MainFormMonitor.h"
@@ -39,6 +40,8 @@
 #include <functional>
 #include <map>
 #include <unistd.h>
+
+using vexa::test::Control;
 
 namespace {
 
@@ -194,7 +197,7 @@ int RunViewer(int argc, char** argv) {
         hooks.showFirstRunNotice = [] {};
         vexa::TMainForm form(std::move(hooks));
         form.show();
-        HeartbeatProbe probe(*form.Timer1);
+        HeartbeatProbe probe(*Control<QTimer>(form, "Timer1"));
         auto& chain = dynamic_cast<vexa::MainFormMonitor&>(*form.Monitor()).Chain();
         // Spread over the interval, as a user adding them a few at a time would.
         for (int i = 0; i < cameras; ++i) {
