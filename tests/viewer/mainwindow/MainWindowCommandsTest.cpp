@@ -9,19 +9,27 @@
 #include "viewer/controls/NTreeView.h"
 #include "viewer/dialogs/HelpWindow.h"
 #include "viewer/mainwindow/CameraListView.h"
+#include "viewer/mainwindow/WindowGroup.h"
 #include "viewer/storage/CameraExtras.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
+#include <functional>
 
 using vexa::test::Button;
 using vexa::test::Control;
@@ -582,6 +590,53 @@ TEST_F(MainWindowCommandsTest, TheWindowKeepsItsMinimumSizeAndTheCameraListItsHe
     EXPECT_EQ(ListMOf(form)->columnWidth(0), platform::OuterBounds(&form).width() - others - 14 - 16);
 }
 
+// The monitor list's header labels stand over their columns at every width: where the window is
+// too narrow for all of them they are cut off at the end, and they scroll with the list.
+TEST_F(MainWindowCommandsTest, TheMonitorHeaderLabelsStayOverTheirColumnsAtEveryWidth) {
+    TMainForm& form = StartWithTree();
+    TNReportView* list = ListMOf(form);
+    const auto labels = [&] {
+        std::vector<QLabel*> out;
+        for (const char* name : {"Label1", "Label2", "Label3", "Label4", "Label5"}) {
+            out.push_back(Control<QLabel>(form, name));
+        }
+        return out;
+    };
+    const auto check = [&](const std::string& when) {
+        QCoreApplication::processEvents();
+        const std::vector<QLabel*> strip = labels();
+        const int end = strip[4]->mapTo(&form, QPoint(0, 0)).x();
+        for (int column = 0; column < 4; ++column) {
+            QLabel* label = strip[column];
+            const int left =
+                list->viewport()->mapTo(&form, QPoint(list->header()->sectionViewportPosition(column), 0)).x();
+            EXPECT_EQ(label->mapTo(&form, QPoint(0, 0)).x(), left) << when << ", column " << column;
+            EXPECT_EQ(label->width(),
+                      std::clamp(std::min(left + list->columnWidth(column), end) - left, 0, list->columnWidth(column)))
+                << when << ", column " << column;
+            if (label->width() > 0 && label->width() == list->columnWidth(column)) {
+                EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+                    << when << ": " << label->text().toStdString() << " is cut";
+            }
+        }
+        for (std::size_t a = 0; a < strip.size(); ++a) {
+            for (std::size_t b = a + 1; b < strip.size(); ++b) {
+                EXPECT_FALSE(strip[a]->geometry().intersects(strip[b]->geometry()))
+                    << when << ": " << strip[a]->text().toStdString() << " over " << strip[b]->text().toStdString();
+            }
+        }
+    };
+    form.resize(700, 500);
+    check("wide");
+    EXPECT_GT(labels()[0]->width(), 0);
+    form.resize(form.minimumSize());
+    check("at the minimum width");
+    ASSERT_GT(list->horizontalScrollBar()->maximum(), 0) << "the columns no longer fit";
+    list->horizontalScrollBar()->setValue(list->horizontalScrollBar()->maximum());
+    check("scrolled to the end");
+    EXPECT_GT(labels()[3]->width(), 0) << "the last column's label comes into view";
+}
+
 } // namespace
 } // namespace vexa
 
@@ -714,6 +769,123 @@ TEST_F(MenuKeysTest, EveryShownKeyDoesItsCommandAfterEachWayAnEditEnds) {
     const qsizetype asked = messages_.asked().size();
     QTest::keyClick(ListMOf(form), Qt::Key_Delete);
     EXPECT_EQ(messages_.asked().size(), asked);
+}
+
+// Every key that a menu item shows beside its caption runs that item, and no other, wherever the
+// focus is, after each way an edit ends and with the edit box still open; where the item is off,
+// its key does nothing.
+TEST_F(MenuKeysTest, EveryKeyAMenuShowsRunsItsItemInEveryFocusState) {
+    settings_.ConfirmDelete = true;
+    TMainForm& form = StartWithTree();
+    const auto shown = [&] {
+        std::vector<QAction*> out;
+        for (QAction* menu : form.menuBar()->actions()) {
+            for (QAction* item : menu->menu()->actions()) {
+                if (!item->shortcut().isEmpty()) {
+                    out.push_back(item);
+                }
+            }
+        }
+        return out;
+    };
+    ASSERT_EQ(shown().size(), 2u) << "Shrink To Tray and Delete";
+    // target: puts the focus where the key goes and answers that widget.
+    const auto pressEach = [&](const std::function<QWidget*()>& target, const std::string& label) {
+        for (std::size_t k = 0; k < shown().size(); ++k) {
+            QWidget* widget = target();
+            QAction* item = shown()[k];
+            const std::string what = label + ", " + item->shortcut().toString().toStdString();
+            const bool enabled = item->isEnabled();
+            std::vector<std::unique_ptr<QSignalSpy>> spies;
+            for (QAction* any : shown()) {
+                spies.push_back(std::make_unique<QSignalSpy>(any, &QAction::triggered));
+            }
+            const QKeyCombination key = item->shortcut()[0];
+            messages_.answer(platform::MsgNo);
+            QTest::keyClick(widget, key.key(), key.keyboardModifiers());
+            for (std::size_t i = 0; i < spies.size(); ++i) {
+                const bool expected = enabled && i == k;
+                EXPECT_EQ(spies[i]->count(), expected ? 1 : 0)
+                    << what << " ran " << shown()[i]->objectName().toStdString();
+            }
+            Flush();
+            // Shrink To Tray minimizes the group here (no tray): bring it back for the next key.
+            if (form.isMinimized()) {
+                form.Group().LeaveAllMinimized();
+                form.showNormal();
+                Activate();
+            }
+        }
+    };
+
+    for (const FocusList list : {FocusList::Tree, FocusList::CameraList}) {
+        for (const EditEnd end :
+             {EditEnd::None, EditEnd::Accepted, EditEnd::Cancelled, EditEnd::ClickedElsewhere, EditEnd::RowTakenAway}) {
+            if (end == EditEnd::RowTakenAway && list == FocusList::Tree) {
+                continue;
+            }
+            const std::string label = std::string(list == FocusList::Tree ? "tree, " : "camera list, ") + NameOf(end);
+            QWidget* view = FocusOn(list);
+            if (end != EditEnd::None) {
+                MenuItem(form, "Rename1")->trigger();
+                QLineEdit* editor = Editor(Viewport(view));
+                ASSERT_NE(editor, nullptr) << label;
+                switch (end) {
+                case EditEnd::Accepted:
+                    QTest::keyClick(editor, Qt::Key_Return);
+                    break;
+                case EditEnd::Cancelled:
+                    QTest::keyClick(editor, Qt::Key_Escape);
+                    break;
+                case EditEnd::ClickedElsewhere:
+                    QTest::mouseClick(ListMOf(form)->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+                    break;
+                case EditEnd::RowTakenAway:
+                    form.RefillCameraList();
+                    break;
+                case EditEnd::None:
+                    break;
+                }
+                Flush();
+                view = FocusOn(list);
+            }
+            pressEach([&] { return FocusOn(list); }, label);
+        }
+
+        // With the box open the keys the menus show then go to the window, not into the typed name.
+        const std::string label = std::string(list == FocusList::Tree ? "tree" : "camera list") + ", edit open";
+        const auto openBox = [&]() -> QWidget* {
+            QWidget* view = FocusOn(list);
+            QTest::keyClick(view, Qt::Key_F2);
+            QLineEdit* editor = Editor(Viewport(view));
+            EXPECT_NE(editor, nullptr) << label;
+            EXPECT_EQ(MenuItem(form, "MDelete")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete)) << label;
+            return editor != nullptr ? static_cast<QWidget*>(editor) : view;
+        };
+        pressEach(openBox, label);
+        // Del itself is the box's own key then.
+        auto* editor = static_cast<QLineEdit*>(openBox());
+        editor->setText(QStringLiteral("typed name"));
+        editor->setCursorPosition(0);
+        const qsizetype asked = messages_.asked().size();
+        QTest::keyClick(editor, Qt::Key_Delete);
+        EXPECT_EQ(editor->text(), QStringLiteral("yped name")) << label;
+        EXPECT_EQ(messages_.asked().size(), asked) << label;
+        QTest::keyClick(editor, Qt::Key_Escape);
+        Flush();
+    }
+
+    Activate();
+    ListMOf(form)->setFocus();
+    ASSERT_EQ(form.FocusedList(), FocusList::MonitorList);
+    pressEach(
+        [&]() -> QWidget* {
+            Activate();
+            ListMOf(form)->setFocus();
+            return ListMOf(form);
+        },
+        "monitor list");
+    EXPECT_EQ(form.FocusedList(), FocusList::MonitorList);
 }
 
 TEST_F(MenuKeysTest, EnterOpensTheSelectedCameraAsADoubleClickDoes) {
