@@ -148,6 +148,7 @@ private:
     void NewCabinetClick();
     void OpenClick();
     void WebsiteClick();
+    void TimeLapseClick();
     void MonitorClick();
     void ContentsClick();
     void QuickStartClick();

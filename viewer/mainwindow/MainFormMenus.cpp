@@ -117,6 +117,7 @@ void TMainForm::BuildPopups() {
     AddItem(VPopup, "VMonitor", tr("&Monitor"), this, &TMainForm::MonitorClick);
     AddItem(VPopup, "VOpen", tr("&Open"), this, &TMainForm::OpenClick);
     AddItem(VPopup, "VWebsite", tr("&Website"), this, &TMainForm::WebsiteClick);
+    AddItem(VPopup, "VTimeLapse", tr("Make &Time-lapse..."), this, &TMainForm::TimeLapseClick);
     AddItem(VPopup, "VProperties", tr("&Properties..."), this, &TMainForm::PropertiesClick);
     connect(ListV, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { VPopup->popup(ListV->viewport()->mapToGlobal(pos)); });
