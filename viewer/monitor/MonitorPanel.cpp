@@ -95,8 +95,10 @@ MonitorPanel::MonitorPanel(QWidget* parent) : QFrame(parent) {
     connect(ListM, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { MPopup->popup(ListM->viewport()->mapToGlobal(pos)); });
 
-    connect(ListM->header(), &QHeaderView::sectionResized, this, &MonitorPanel::PlaceHeaderLabels);
-    connect(ListM->horizontalScrollBar(), &QScrollBar::valueChanged, this, &MonitorPanel::PlaceHeaderLabels);
+    // The strip goes before the list when the panel is destroyed: the list's last changes of its
+    // columns must not reach labels that are gone.
+    connect(ListM->header(), &QHeaderView::sectionResized, Panel3, [this] { PlaceHeaderLabels(); });
+    connect(ListM->horizontalScrollBar(), &QScrollBar::valueChanged, Panel3, [this] { PlaceHeaderLabels(); });
 
     MeasureColumns(1.0);
 }
