@@ -210,7 +210,11 @@ int RunViewer(int argc, char** argv) {
         hooks.showFirstRunNotice = [] {};
         vexa::TMainForm form(std::move(hooks));
         form.show();
-        HeartbeatProbe probe(*form.Timer1);
+        auto* heartbeat = form.findChild<QTimer*>(QStringLiteral("Timer1"));
+        if (heartbeat == nullptr) {
+            qFatal("the main window has no heartbeat");
+        }
+        HeartbeatProbe probe(*heartbeat);
         auto& chain = dynamic_cast<vexa::MainFormMonitor&>(*form.Monitor()).Chain();
         // Spread over the interval, as a user adding them a few at a time would.
         for (int i = 0; i < cameras; ++i) {

@@ -51,6 +51,7 @@ protected:
     std::unique_ptr<QIODevice> NewBody(THttpCli& fetch) override;
     void FetchProgress(THttpCli& fetch) override;
     void FetchFinished(THttpCli& fetch) override;
+    void FetchFrame(THttpCli& fetch, const QByteArray& frame) override;
     void FetchTimedOut(THttpCli& fetch) override;
 
 private:

@@ -76,6 +76,7 @@ THttpCli& FetchOwner::StartNewFetch(const FetchSource& camera, const FetchSettin
     fetch.IfModifiedSince = LastKnownModified;
     fetch.Body = NewBody(fetch);
     fetch.Countdown = settings.FetchTimeout;
+    fetch.FrameTimeout = settings.FetchTimeout;
     fetch.Address = AddressCache;
     fetch.Digest = &Digest;
     fetch.StartTime = kind_ == Kind::CameraWindow ? platform::Now() : 0;
@@ -186,6 +187,11 @@ void FetchOwner::HandleFinished(THttpCli& fetch) {
     fetch.Body.reset();
 }
 
+void FetchOwner::HandleFrame(THttpCli& fetch, const QByteArray& frame) {
+    fetch.Countdown = fetch.FrameTimeout;
+    FetchFrame(fetch, frame);
+}
+
 std::vector<FetchOwner*> FetchOwnersInOrder() {
     std::vector<FetchOwner*> all = Owners(FetchOwner::Kind::Monitor);
     const auto& windows = Owners(FetchOwner::Kind::CameraWindow);
@@ -226,6 +232,12 @@ void NotifyProgress(THttpCli& fetch) {
 void NotifyFinished(THttpCli& fetch) {
     if (FetchOwner* owner = OwnerOf(fetch)) {
         owner->HandleFinished(fetch);
+    }
+}
+
+void NotifyFrame(THttpCli& fetch, const QByteArray& frame) {
+    if (FetchOwner* owner = OwnerOf(fetch)) {
+        owner->HandleFrame(fetch, frame);
     }
 }
 

@@ -265,6 +265,12 @@ void ForgetResponse(THttpCli& fetch) {
     fetch.Held.reset();
     fetch.HeldLen = 0;
     fetch.Chunked.reset();
+    fetch.ContentType.clear();
+    fetch.Stream.reset();
+    fetch.StreamUnsure = false;
+    fetch.Sniffed.clear();
+    fetch.StreamBytes = 0;
+    fetch.Frames = 0;
     if (auto* file = qobject_cast<QFileDevice*>(fetch.Body.get())) {
         file->resize(0);
         file->seek(0);

@@ -6,6 +6,7 @@
 #include "platform/gui/WindowBounds.h"
 #include "tests/support/NginxPeer.h"
 #include "tests/support/PeerProcess.h"
+#include "tests/viewer/mainwindow/MainWindowControls.h"
 #include "tests/viewer/mainwindow/MainWindowFixture.h"
 #include "viewer/camera/CameraForm.h"
 #include "viewer/controls/InsetButton.h"
@@ -25,10 +26,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <atomic>
+
+using vexa::test::Button;
+using vexa::test::Control;
+using vexa::test::ListMOf;
+using vexa::test::ListVOf;
+using vexa::test::MenuItem;
+using vexa::test::TreeOf;
 
 namespace vexa {
 namespace {
@@ -78,7 +88,7 @@ protected:
             Add(c);
         }
         TMainForm& form = Start();
-        form.Timer1->stop(); // the test gives the ticks
+        Control<QTimer>(form, "Timer1")->stop(); // the test gives the ticks
         form.show();
         form.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
@@ -98,8 +108,8 @@ protected:
 
     QStringList Rows() const {
         QStringList rows;
-        for (int i = 0; i < form_->ListM->topLevelItemCount(); ++i) {
-            rows << form_->ListM->topLevelItem(i)->text(kColumnWatching);
+        for (int i = 0; i < ListMOf(*form_)->topLevelItemCount(); ++i) {
+            rows << ListMOf(*form_)->topLevelItem(i)->text(kColumnWatching);
         }
         return rows;
     }
@@ -108,10 +118,10 @@ protected:
         QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, rect.center());
     }
     void ClickCamera(int row, Qt::KeyboardModifiers modifiers = {}) {
-        Click(form_->ListV, form_->ListV->visualItemRect(form_->ListV->item(row)), modifiers);
+        Click(ListVOf(*form_), ListVOf(*form_)->visualItemRect(ListVOf(*form_)->item(row)), modifiers);
     }
     void ClickMonitorRow(int row, Qt::KeyboardModifiers modifiers = {}) {
-        Click(form_->ListM, form_->ListM->visualItemRect(form_->ListM->topLevelItem(row)), modifiers);
+        Click(ListMOf(*form_), ListMOf(*form_)->visualItemRect(ListMOf(*form_)->topLevelItem(row)), modifiers);
     }
 
     static bool WaitForChecks(const TCamMon& entry) {
@@ -138,23 +148,23 @@ TEST_F(MonitorListTest, TheMonitorCommandTogglesOneCameraAndStaggersSeveral) {
         cameras << Served(10 + i, QString::fromLatin1(names[i]), 120, 3600);
     }
     TMainForm& form = StartWith(cameras);
-    ASSERT_EQ(form.ListV->count(), 4);
+    ASSERT_EQ(ListVOf(form)->count(), 4);
 
     ClickCamera(0);
-    form.SpeedButton7->click();
+    Button(form, "SpeedButton7")->click();
     ASSERT_EQ(Rows(), QStringList{"Alpha"});
     EXPECT_EQ(Entry(10)->Fetches().size(), 1u); // checked at once
-    form.SpeedButton7->click();
+    Button(form, "SpeedButton7")->click();
     EXPECT_TRUE(Rows().isEmpty());
-    form.SpeedButton7->click();
+    Button(form, "SpeedButton7")->click();
     ASSERT_EQ(Rows(), QStringList{"Alpha"});
     EXPECT_EQ(Entry(10)->Fetches().size(), 1u);
     TCamMon* alpha = Entry(10);
 
     // All four: the three new ones start 0, 4 and 8 seconds apart; the watched one stays.
     ClickCamera(3, Qt::ShiftModifier);
-    ASSERT_EQ(form.ListV->selectedItems().size(), 4);
-    form.MMonitor->trigger();
+    ASSERT_EQ(ListVOf(form)->selectedItems().size(), 4);
+    MenuItem(form, "MMonitor")->trigger();
     EXPECT_EQ(Rows(), (QStringList{"Alpha", "Bravo", "Charlie", "Delta"}));
     EXPECT_EQ(Entry(10), alpha);
     std::map<int, int> firstCheck;
@@ -180,32 +190,32 @@ TEST_F(MonitorListTest, WithTheFocusInTheMonitorListItsSelectedRowsAreRemoved) {
                    Served(12, QStringLiteral("Charlie"), 120, 3600)});
     ClickCamera(0);
     ClickCamera(2, Qt::ShiftModifier);
-    form.SpeedButton7->click();
+    Button(form, "SpeedButton7")->click();
     ASSERT_EQ(Rows().size(), 3);
 
     ClickMonitorRow(0);
     ASSERT_EQ(form.FocusedList(), FocusList::MonitorList);
     // The monitor list's column of the command table.
-    EXPECT_TRUE(form.MMonitor->isEnabled());
-    EXPECT_TRUE(form.Open2->isEnabled());
-    EXPECT_TRUE(form.Properties->isEnabled());
-    EXPECT_TRUE(form.MWebsite->isEnabled());
-    EXPECT_TRUE(form.Rename1->isEnabled());
-    EXPECT_FALSE(form.MDelete->isEnabled());
-    EXPECT_FALSE(form.SpeedButton3->isEnabled());
-    EXPECT_FALSE(form.SpeedButton4->isEnabled());
-    EXPECT_TRUE(form.SpeedButton7->isEnabled());
+    EXPECT_TRUE(MenuItem(form, "MMonitor")->isEnabled());
+    EXPECT_TRUE(MenuItem(form, "Open2")->isEnabled());
+    EXPECT_TRUE(MenuItem(form, "Properties")->isEnabled());
+    EXPECT_TRUE(MenuItem(form, "MWebsite")->isEnabled());
+    EXPECT_TRUE(MenuItem(form, "Rename1")->isEnabled());
+    EXPECT_FALSE(MenuItem(form, "MDelete")->isEnabled());
+    EXPECT_FALSE(Button(form, "SpeedButton3")->isEnabled());
+    EXPECT_FALSE(Button(form, "SpeedButton4")->isEnabled());
+    EXPECT_TRUE(Button(form, "SpeedButton7")->isEnabled());
     EXPECT_EQ(form.CurrentCamera(), 10);
     // A selection change there keeps Delete disabled.
-    form.MDelete->setEnabled(true);
+    MenuItem(form, "MDelete")->setEnabled(true);
     ClickMonitorRow(2, Qt::ControlModifier);
-    EXPECT_FALSE(form.MDelete->isEnabled());
+    EXPECT_FALSE(MenuItem(form, "MDelete")->isEnabled());
     EXPECT_EQ(form.Monitor()->SelectedCameras(), (std::vector<std::int32_t>{10, 12}));
 
-    form.SpeedButton7->click();
+    Button(form, "SpeedButton7")->click();
     EXPECT_EQ(Rows(), QStringList{"Bravo"});
     ClickMonitorRow(0);
-    form.Panel2->Remove1->trigger();
+    Control<MonitorPanel>(form, "Panel2")->Remove1->trigger();
     EXPECT_TRUE(Rows().isEmpty());
     EXPECT_TRUE(messages_.asked().isEmpty());
 }
@@ -216,7 +226,7 @@ TEST_F(MonitorListTest, ANewPictureOpensTheCameraWindowWithTheMonitorsPictureAnd
     settings_.MInterval = 600;
     TMainForm& form = StartWith({Served(10, QStringLiteral("Alpha"), 240, 5)});
     ClickCamera(0);
-    form.SpeedButton7->click();
+    Button(form, "SpeedButton7")->click();
     TCamMon* entry = Entry(10);
     ASSERT_TRUE(test::RunEventsUntil([&] { return Window(10) != nullptr; }, 15000));
     TCameraForm* window = Window(10);
@@ -241,15 +251,62 @@ TEST_F(MonitorListTest, ANewPictureOpensTheCameraWindowWithTheMonitorsPictureAnd
     EXPECT_EQ(Window(10), nullptr);
 }
 
+// The window takes the address the monitor found, of either family: a camera on [::1] whose name
+// answers only once is fetched by its window without a second look-up.
+TEST_F(MonitorListTest, AnIpv6AddressFoundByTheMonitorIsHandedToTheWindow) {
+    if (!test::HasIpv6Loopback()) {
+        GTEST_SKIP() << "no IPv6 loopback";
+    }
+    test::NginxPeer peer6;
+    peer6.listenOnIpv6();
+    const QByteArray picture = EncodeJpeg(Flat(200, 100), 80);
+    peer6.putFile(QStringLiteral("cam.jpg"), picture, QDateTime::currentDateTime().addSecs(-5));
+    ASSERT_TRUE(peer6.start()) << peer6.error().toStdString();
+    platform::SockAddrIn v6;
+    ASSERT_TRUE(platform::NumericAddress("::1", peer6.port(), v6));
+    v6.port = 0; // a look-up answers without the port
+    std::atomic<int> lookups{0};
+    // The viewer goes first, so that no look-up after the test reaches the system's resolver.
+    const auto resolverBack = qScopeGuard([this] {
+        form_.reset();
+        platform::WaitForLookups(5000);
+        platform::SetResolver({});
+    });
+    platform::SetResolver([&](const std::string& host) {
+        if (host == "camera6.test" && lookups.fetch_add(1) == 0) {
+            return platform::LookupAnswer{{v6}, 0};
+        }
+        return platform::LookupAnswer{{}, platform::WSAHOST_NOT_FOUND};
+    });
+    settings_.MInterval = 600;
+    CameraRecord camera = Camera(10, QStringLiteral("Alpha"), 0);
+    camera.VResizable = false;
+    camera.VOriginal = true;
+    camera.URL = QStringLiteral("http://camera6.test:%1/cam.jpg").arg(peer6.port());
+    TMainForm& form = StartWith({camera});
+    ClickCamera(0);
+    Button(form, "SpeedButton7")->click();
+    ASSERT_TRUE(test::RunEventsUntil([&] { return Window(10) != nullptr; }, 15000));
+    TCameraForm* window = Window(10);
+    EXPECT_EQ(window->Picture().width, 200);
+    const platform::SockAddrIn handed = window->Feed().AddressCache;
+    EXPECT_EQ(handed.family, v6.family);
+    EXPECT_EQ(handed.addr6, v6.addr6);
+    EXPECT_EQ(handed.port, platform::HostToNetShort(peer6.port()));
+    // The window's own first fetch reaches the camera: a second look-up would have failed.
+    ASSERT_TRUE(test::RunEventsUntil([&] { return window->LastCrc() != 0; }, 15000));
+    EXPECT_EQ(lookups.load(), 1);
+}
+
 TEST_F(MonitorListTest, AnOpenWindowKeepsItsEntryQuiet) {
     TMainForm& form =
         StartWith({Served(10, QStringLiteral("Alpha"), 120, 5), Served(11, QStringLiteral("Bravo"), 120, 5)});
     // Open first, then watch: "window open" and nothing fetched.
     ClickCamera(0);
-    form.Open2->trigger();
+    MenuItem(form, "Open2")->trigger();
     ASSERT_NE(Window(10), nullptr);
     ClickCamera(0);
-    form.SpeedButton7->click();
+    Button(form, "SpeedButton7")->click();
     TCamMon* alpha = Entry(10);
     ASSERT_NE(alpha, nullptr);
     EXPECT_EQ(alpha->Item->text(kColumnImageAge), "window open");
@@ -260,12 +317,12 @@ TEST_F(MonitorListTest, AnOpenWindowKeepsItsEntryQuiet) {
     }
     // Watch first, then open from the monitor list: the entry stops.
     ClickCamera(1);
-    form.SpeedButton7->click();
+    Button(form, "SpeedButton7")->click();
     TCamMon* bravo = Entry(11);
     ASSERT_TRUE(bravo->Watching());
     ClickMonitorRow(1);
     ASSERT_EQ(form.FocusedList(), FocusList::MonitorList);
-    form.Open2->trigger();
+    MenuItem(form, "Open2")->trigger();
     ASSERT_NE(Window(11), nullptr);
     EXPECT_FALSE(bravo->Watching());
     EXPECT_EQ(bravo->ColumnText(kColumnImageAge), "window open");
@@ -276,7 +333,7 @@ TEST_F(MonitorListTest, ChangedAndDeletedCamerasKeepTheListInStep) {
         StartWith({Served(10, QStringLiteral("Alpha"), 120, 3600), Served(11, QStringLiteral("Bravo"), 120, 3600)});
     ClickCamera(0);
     ClickCamera(1, Qt::ShiftModifier);
-    form.SpeedButton7->click();
+    Button(form, "SpeedButton7")->click();
     ASSERT_EQ(Rows(), (QStringList{"Alpha", "Bravo"}));
 
     CameraRecord changed = *Stored(10);
@@ -289,9 +346,9 @@ TEST_F(MonitorListTest, ChangedAndDeletedCamerasKeepTheListInStep) {
     EXPECT_EQ(Entry(10)->ColumnText(kColumnTimer), "0/45");
 
     QCoreApplication::processEvents(); // the camera list sorts itself after the event
-    ASSERT_EQ(form.ListV->item(0)->text(), "Bravo");
+    ASSERT_EQ(ListVOf(form)->item(0)->text(), "Bravo");
     ClickCamera(0);
-    form.MDelete->trigger();
+    MenuItem(form, "MDelete")->trigger();
     EXPECT_EQ(Rows(), QStringList{"Zulu"});
     EXPECT_EQ(Entry(11), nullptr);
 }
@@ -301,7 +358,7 @@ TEST_F(MonitorListTest, ChangeAllOfTheRefreshIntervalRestartsTheWatchedCameras) 
         StartWith({Served(10, QStringLiteral("Alpha"), 120, 3600), Served(11, QStringLiteral("Bravo"), 120, 3600)});
     ClickCamera(0);
     ClickCamera(1, Qt::ShiftModifier);
-    form.SpeedButton7->click();
+    Button(form, "SpeedButton7")->click();
     ASSERT_NE(Entry(10), nullptr);
     ASSERT_NE(Entry(11), nullptr);
     test::ScriptedMessages messages;
@@ -312,7 +369,7 @@ TEST_F(MonitorListTest, ChangeAllOfTheRefreshIntervalRestartsTheWatchedCameras) 
         QTest::mouseClick(d.TIntervalBtn, Qt::LeftButton);
         QTest::mouseClick(d.CancelButton, Qt::LeftButton);
     });
-    form.Options1->trigger();
+    MenuItem(form, "Options1")->trigger();
     SetOptionsRunnerForTest({});
     // Both entries take the new interval, two seconds apart in the order of the list file.
     EXPECT_EQ(Entry(10)->Interval(), 30);
@@ -325,23 +382,23 @@ TEST_F(MonitorListTest, OnlyCamerasDraggedFromTheCameraListAreTaken) {
     TMainForm& form = StartWith({Served(10, QStringLiteral("Alpha"), 120, 3600)});
     ClickCamera(0);
     bool accept = true;
-    form.ListM->OnNDragOver()(form.Tree, 5, 5, accept);
+    ListMOf(form)->OnNDragOver()(TreeOf(form), 5, 5, accept);
     EXPECT_FALSE(accept);
-    form.ListM->OnNDragOver()(form.ListV, 5, 5, accept);
+    ListMOf(form)->OnNDragOver()(ListVOf(form), 5, 5, accept);
     EXPECT_TRUE(accept);
-    form.ListM->OnNDragDrop()(form.Tree, 5, 5, Qt::LeftButton);
+    ListMOf(form)->OnNDragDrop()(TreeOf(form), 5, 5, Qt::LeftButton);
     EXPECT_TRUE(Rows().isEmpty());
     // The camera list keeps the focus through the drop.
-    form.ListM->OnNDragDrop()(form.ListV, 5, 5, Qt::LeftButton);
+    ListMOf(form)->OnNDragDrop()(ListVOf(form), 5, 5, Qt::LeftButton);
     EXPECT_EQ(Rows(), QStringList{"Alpha"});
-    form.ListM->OnNDragDrop()(form.ListV, 5, 5, Qt::LeftButton);
+    ListMOf(form)->OnNDragDrop()(ListVOf(form), 5, 5, Qt::LeftButton);
     EXPECT_TRUE(Rows().isEmpty());
 }
 
 TEST_F(MonitorListTest, TheHeartbeatDrivesTheEntriesAndTheColumnsFitTheWindow) {
     TMainForm& form = StartWith({Served(10, QStringLiteral("Alpha"), 120, 3600)});
     ClickCamera(0);
-    form.SpeedButton7->click();
+    Button(form, "SpeedButton7")->click();
     TCamMon* entry = Entry(10);
     EXPECT_EQ(entry->ColumnText(kColumnTimer), "0/600");
     Tick(3);
@@ -353,11 +410,12 @@ TEST_F(MonitorListTest, TheHeartbeatDrivesTheEntriesAndTheColumnsFitTheWindow) {
         platform::SetOuterBounds(&form, QRect(outer.topLeft(), QSize(width, 500)));
         QApplication::processEvents();
         const int outerWidth = platform::OuterBounds(&form).width();
-        const int others = form.ListM->columnWidth(1) + form.ListM->columnWidth(2) + form.ListM->columnWidth(3);
+        const int others =
+            ListMOf(form)->columnWidth(1) + ListMOf(form)->columnWidth(2) + ListMOf(form)->columnWidth(3);
         const int strip = platform::ScaleToScreen(16, &form);
-        EXPECT_EQ(form.ListM->columnWidth(0), outerWidth - others - 14 - strip) << width;
-        EXPECT_EQ(form.Panel2->Label1->width(), form.ListM->columnWidth(0)) << width;
-        EXPECT_EQ(form.ListM->horizontalScrollBar()->maximum(), 0) << width;
+        EXPECT_EQ(ListMOf(form)->columnWidth(0), outerWidth - others - 14 - strip) << width;
+        EXPECT_EQ(Control<MonitorPanel>(form, "Panel2")->Label1->width(), ListMOf(form)->columnWidth(0)) << width;
+        EXPECT_EQ(ListMOf(form)->horizontalScrollBar()->maximum(), 0) << width;
     }
 }
 
