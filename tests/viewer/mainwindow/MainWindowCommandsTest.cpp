@@ -4,6 +4,8 @@
 #include "tests/viewer/mainwindow/MainWindowControls.h"
 #include "tests/viewer/mainwindow/MainWindowFixture.h"
 #include "viewer/camera/CameraForm.h"
+#include "viewer/grid/GridForm.h"
+#include "viewer/mainwindow/MainFormGrids.h"
 #include "viewer/controls/NListView.h"
 #include "viewer/controls/NReportView.h"
 #include "viewer/controls/NTreeView.h"
@@ -788,7 +790,7 @@ TEST_F(MenuKeysTest, EveryKeyAMenuShowsRunsItsItemInEveryFocusState) {
         }
         return out;
     };
-    ASSERT_EQ(shown().size(), 2u) << "Shrink To Tray and Delete";
+    ASSERT_EQ(shown().size(), 3u) << "Shrink To Tray, Delete and Open Grid";
     // target: puts the focus where the key goes and answers that widget.
     const auto pressEach = [&](const std::function<QWidget*()>& target, const std::string& label) {
         for (std::size_t k = 0; k < shown().size(); ++k) {
@@ -809,6 +811,14 @@ TEST_F(MenuKeysTest, EveryKeyAMenuShowsRunsItsItemInEveryFocusState) {
                     << what << " ran " << shown()[i]->objectName().toStdString();
             }
             Flush();
+            // Open Grid opens a grid window in front: it goes again before the next key.
+            if (!form.Grids().Windows().Windows().empty()) {
+                for (TGridForm* grid : form.Grids().Windows().Windows()) {
+                    grid->close();
+                }
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                Activate();
+            }
             // Shrink To Tray minimizes the group here (no tray): bring it back for the next key.
             if (form.isMinimized()) {
                 form.Group().LeaveAllMinimized();
