@@ -46,8 +46,10 @@ Session TMainForm::CurrentSession() const {
         return session;
     }
     for (const TCameraForm* form : windows_.Windows()) {
+        // The place of the picture area's window without its frame, which the window manager
+        // adds again: a frame position would creep by the title bar at every start.
         session.windows.push_back(
-            {form->CamID, QRect(form->WinLeft(), form->WinTop(), form->WinWidth(), form->WinHeight())});
+            {form->CamID, QRect(form->geometry().topLeft(), QSize(form->WinWidth(), form->WinHeight()))});
     }
     for (const TGridForm* grid : grids_->Windows().Windows()) {
         SessionGrid saved;
@@ -103,7 +105,7 @@ void TMainForm::RestoreSession() {
         if (TCameraForm* form = windows_.Find(window.camId)) {
             const QRect& bounds = window.bounds;
             form->SetWinBounds(bounds.left(), bounds.top(), bounds.width(), bounds.height());
-            form->move(bounds.topLeft());
+            form->setGeometry(QRect(bounds.topLeft(), form->geometry().size()));
         }
     }
     for (const SessionGrid& saved : session.grids) {

@@ -296,7 +296,7 @@ TEST_F(GridCommandTest, TheSessionComesBackAtTheNextStartWithoutTheCamerasDelete
     const QRect gridBounds = grid->geometry();
     form_->Grids().Open(-1, QString(), {{3, QStringLiteral("Harbour")}, {4, QStringLiteral("Sky")}});
     form_->Monitor()->AddCameras({4, 3});
-    const QRect windowBounds(window->WinLeft(), window->WinTop(), window->WinWidth(), window->WinHeight());
+    const QRect windowBounds(window->geometry().topLeft(), QSize(window->WinWidth(), window->WinHeight()));
 
     form_->close(); // Exit
     form_.reset();
@@ -321,7 +321,7 @@ TEST_F(GridCommandTest, TheSessionComesBackAtTheNextStartWithoutTheCamerasDelete
     again.RestoreSession();
     ASSERT_NE(again.CameraWindows().Find(5), nullptr);
     EXPECT_EQ(again.CameraWindows().Windows().size(), 1u);
-    EXPECT_EQ(again.CameraWindows().Find(5)->pos(), windowBounds.topLeft());
+    EXPECT_EQ(again.CameraWindows().Find(5)->geometry().topLeft(), windowBounds.topLeft());
     ASSERT_EQ(Grids().size(), 2u);
     EXPECT_EQ(Grids()[0]->windowTitle(), QStringLiteral("General - Vexaview Grid"));
     EXPECT_EQ(Grids()[0]->ChosenColumns(), 3);
