@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Random.h"
 #include "viewer/storage/CabIndexRules.h"
+#include "viewer/storage/CabinetName.h"
 #include "viewer/util/CodePage.h"
 #include "viewer/util/DateTime.h"
 
@@ -98,7 +99,7 @@ QString WithFolderSeparator(const QString& folder) {
 ImportResult ImportCameraSet(const ImportRequest& request, const CabinetTree& current, const QString& cabinetFile,
                              const CameraList& list, const ImportProgress& progress) {
     ImportResult result;
-    result.cabinetName = request.cabinetName;
+    result.cabinetName = CabinetNameFrom(request.cabinetName).value_or(ProposedImportCabinetName(platform::Now()));
     const QString folder = WithFolderSeparator(request.folder);
     const QString sourceList = QFileInfo(folder + QFileInfo(list.ListFile()).fileName()).absoluteFilePath();
     const QString sourceCabinets = QFileInfo(folder + QFileInfo(cabinetFile).fileName()).absoluteFilePath();
@@ -207,7 +208,7 @@ ImportResult ImportCameraSet(const ImportRequest& request, const CabinetTree& cu
         return Failed(result, ImportStatus::WriteFailed, list.ListFile(), reason);
     }
     // The cabinets come first: a list never points to cabinets that are not there.
-    if (!platform::WriteFileAtomically(cabinetFile, CombinedCabinetText(current, request.cabinetName, imported),
+    if (!platform::WriteFileAtomically(cabinetFile, CombinedCabinetText(current, result.cabinetName, imported),
                                        platform::kPublicFileMode, &reason)) {
         QFile::remove(list.TempFile());
         return Failed(result, ImportStatus::WriteFailed, cabinetFile, reason);

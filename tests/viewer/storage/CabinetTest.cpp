@@ -1,4 +1,5 @@
 #include "viewer/storage/CabinetFile.h"
+#include "viewer/storage/CabinetName.h"
 
 #include "tests/support/TestEnvironment.h"
 
@@ -166,4 +167,36 @@ TEST(CabinetFile, SaveReplacesTheFileAndReportsFailures) {
     ASSERT_EQ(messages.asked().size(), 1);
     EXPECT_TRUE(messages.asked()[0].text.startsWith(QStringLiteral("Cannot create file \"") + nowhere));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("zcamkl.dat")});
+}
+
+TEST(CabinetName, TypedNamesBecomeNamesTheFileReadsBack) {
+    struct Case {
+        QString typed;
+        std::optional<QString> name;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("Weather"), QStringLiteral("Weather")},
+        {QStringLiteral("  Weather"), QStringLiteral("Weather")},
+        {QStringLiteral("\t Weather  "), QStringLiteral("Weather  ")},
+        {QStringLiteral("Rain and sun"), QStringLiteral("Rain and sun")},
+        {QStringLiteral("Two\r\nlines"), QStringLiteral("Two  lines")},
+        {QStringLiteral("\nAfter a line end"), QStringLiteral("After a line end")},
+        {QStringLiteral("   "), std::nullopt},
+        {QString(), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<QString> name = CabinetNameFrom(c.typed);
+        EXPECT_EQ(name, c.name) << c.typed.toStdString();
+        if (!name) {
+            continue;
+        }
+        // Stored as the second cabinet below a first one, it comes back where it was, as it was.
+        CabinetTree tree;
+        CabinetNode* top = tree.AddChild(nullptr, QStringLiteral("General"));
+        tree.AddChild(top, *name);
+        tree.AddChild(nullptr, QStringLiteral("Later"));
+        CabinetTree again;
+        ASSERT_TRUE(again.ReadText(tree.ToText()).ok);
+        EXPECT_EQ(Shape(again), Shape(tree)) << c.typed.toStdString();
+    }
 }

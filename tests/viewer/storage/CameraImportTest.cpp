@@ -183,6 +183,14 @@ TEST_F(CameraImportTest, EmptySourceListStillAddsTheCabinets) {
     EXPECT_EQ(list_.ReadAll().size(), 2u);
 }
 
+TEST_F(CameraImportTest, NewCabinetNameTakesTheCabinetNameRule) {
+    writeSource({Camera(1, 0, QStringLiteral("http://127.0.0.1/a.jpg"))}, "Home\r\n");
+    const ImportResult result = import(true, QStringLiteral("  Weather 2"));
+    EXPECT_EQ(result.cabinetName, QStringLiteral("Weather 2"));
+    EXPECT_EQ(ReadFile(Paths().CabinetFile), "General\r\nWeather\r\nWeather 2\r\n\tHome\r\n");
+    EXPECT_EQ(shown().at(0), QStringLiteral("Weather 2/Home|http://127.0.0.1/a.jpg|Cam 1"));
+}
+
 TEST_F(CameraImportTest, IntoAnEmptyInstallation) {
     QFile::remove(Paths().CamListFile);
     QFile::remove(Paths().CabinetFile);
