@@ -5,7 +5,7 @@
 #include "viewer/camera/CameraWindowList.h"
 #include "viewer/mainwindow/CommandTable.h"
 #include "viewer/storage/CameraList.h"
-#include "viewer/storage/SettingsRecord.h"
+#include "viewer/storage/SettingsFile.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -215,6 +215,7 @@ private:
 
     Hooks hooks_;
     SettingsRecord settings_;
+    SettingsOrigin settingsOrigin_ = SettingsOrigin::File;
     CameraList cameras_;
     CameraWindowList windows_;
     MonitorLink* monitor_ = nullptr;
