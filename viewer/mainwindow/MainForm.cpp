@@ -80,6 +80,7 @@ TMainForm::TMainForm(Hooks hooks, QWidget* parent)
     }
 
     LoadCabinetTree();
+    cameras_.ReportIfDamaged(this);
     platform::SeedRandomFromClock();
     DeleteTempFiles();
 

@@ -2,7 +2,9 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Random.h"
+#include "platform/RegularFile.h"
 #include "viewer/storage/CabIndexRules.h"
+#include "viewer/storage/CabinetFile.h"
 #include "viewer/storage/CabinetName.h"
 #include "viewer/util/CodePage.h"
 #include "viewer/util/DateTime.h"
@@ -35,18 +37,15 @@ bool IsWholeRecord(std::span<const std::uint8_t, CameraRecord::kSize> bytes) {
     return true;
 }
 
-// The file whole; false with the reason when it cannot be read.
-bool ReadFile(const QString& path, QByteArray& out, QString& reason) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        reason = file.errorString();
+// The file whole; false with the reason when it cannot be read, is no regular file or is past
+// `limit`.
+bool ReadFile(const QString& path, QByteArray& out, QString& reason, qint64 limit) {
+    platform::FileRead read = platform::ReadRegularFile(path, limit);
+    if (read.outcome != platform::ReadOutcome::Read) {
+        reason = read.reason;
         return false;
     }
-    out = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        reason = file.errorString();
-        return false;
-    }
+    out = std::move(read.bytes);
     return true;
 }
 
@@ -117,22 +116,22 @@ ImportResult ImportCameraSet(const ImportRequest& request, const CabinetTree& cu
     // cannot leave half an import behind.
     QString reason;
     QByteArray sourceBytes;
-    if (!ReadFile(sourceList, sourceBytes, reason)) {
+    if (!ReadFile(sourceList, sourceBytes, reason, CameraList::kFileLimit)) {
         return Failed(result, ImportStatus::SourceUnreadable, sourceList, reason);
     }
     QByteArray sourceCabinetText;
-    if (!ReadFile(sourceCabinets, sourceCabinetText, reason)) {
+    if (!ReadFile(sourceCabinets, sourceCabinetText, reason, kCabinetFileLimit)) {
         return Failed(result, ImportStatus::SourceUnreadable, sourceCabinets, reason);
     }
     QByteArray ownBytes;
-    if (QFileInfo::exists(list.ListFile()) && !ReadFile(list.ListFile(), ownBytes, reason)) {
+    if (QFileInfo::exists(list.ListFile()) && !ReadFile(list.ListFile(), ownBytes, reason, CameraList::kFileLimit)) {
         // Writing a new list without the cameras that could not be read would lose them.
         return Failed(result, ImportStatus::SourceUnreadable, list.ListFile(), reason);
     }
     ownBytes.truncate(ownBytes.size() - ownBytes.size() % kRecordSize);
     QByteArray oldCabinetText;
     const bool hadCabinetFile = QFileInfo::exists(cabinetFile);
-    if (hadCabinetFile && !ReadFile(cabinetFile, oldCabinetText, reason)) {
+    if (hadCabinetFile && !ReadFile(cabinetFile, oldCabinetText, reason, kCabinetFileLimit)) {
         oldCabinetText.clear(); // only needed to undo; the window's tree is the one that counts
     }
 

@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace vexa;
 
@@ -313,6 +314,16 @@ TEST_F(CameraImportTest, UnreadableFilesStopBeforeAnyWrite) {
     EXPECT_EQ(ReadFile(ownList), listBefore);
     EXPECT_EQ(ReadFile(Paths().CabinetFile), cabinetsBefore);
     EXPECT_FALSE(QFileInfo::exists(Paths().CamTempFile));
+
+    // A FIFO with no writer in place of the source's cabinet file: refused at once.
+    ASSERT_TRUE(QDir().rmdir(source_ + QStringLiteral("/zcamsl.dat")));
+    writeSource({Camera(1, 0, QStringLiteral("http://127.0.0.1/a.jpg"))}, "Home\r\n");
+    QFile::remove(source_ + QStringLiteral("/zcamkl.dat"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(source_ + QStringLiteral("/zcamkl.dat")).constData(), 0600), 0);
+    result = import();
+    EXPECT_EQ(result.status, ImportStatus::SourceUnreadable);
+    EXPECT_EQ(result.path, source_ + QStringLiteral("/zcamkl.dat"));
+    EXPECT_EQ(ReadFile(ownList), listBefore);
 }
 
 // A full disk part-way, made by a file size limit: writes past it fail with EFBIG.
