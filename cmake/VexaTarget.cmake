@@ -14,11 +14,17 @@ function(vexa_target_settings target)
     endif()
 endfunction()
 
-# A project library: vexa_library(name SOURCES ...)
+# A project library: vexa_library(name [PRIVATE_INCLUDES] SOURCES ...)
+# Every header is included by its path from the source root. A window floor passes
+# PRIVATE_INCLUDES: it exports no folder of its own, its users see the root through the layers below.
 function(vexa_library name)
-    cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+    cmake_parse_arguments(ARG "PRIVATE_INCLUDES" "" "SOURCES" ${ARGN})
     add_library(${name} STATIC ${ARG_SOURCES})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    if(ARG_PRIVATE_INCLUDES)
+        target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    else()
+        target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    endif()
     vexa_target_settings(${name})
 endfunction()
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace platform {
 
@@ -32,5 +33,11 @@ QString DesktopExecBrowser(const QString& execValue);
 // Starts `program` with exactly `arguments` as its argument vector (no shell is involved, so
 // quotes, spaces and ";" in an argument mean nothing), detached from the viewer.
 bool StartDetachedProgram(const QString& program, const QStringList& arguments);
+
+// Starts `program` like StartDetachedProgram and calls `failed` on the main thread when it cannot
+// be started or ends with an exit code other than 0 (xdg-open's way of saying that the desktop
+// has nothing to open an address with). The program is waited for on a thread of its own and
+// never killed: a browser it runs in the foreground may outlive the viewer.
+void StartWatchedProgram(const QString& program, const QStringList& arguments, std::function<void()> failed);
 
 } // namespace platform

@@ -31,6 +31,23 @@ MsgButton ShowMessage(const MessageRequest& request) {
     return handler ? handler(request) : DefaultButtonOf(request);
 }
 
+MsgButton ShowBox(QObject* owner, const QString& caption, MsgIcon icon, const QString& text, unsigned buttons,
+                  MsgButton defaultButton, int helpContext) {
+    MessageRequest request;
+    request.owner = owner;
+    request.text = text;
+    request.caption = caption;
+    request.icon = icon;
+    request.buttons = buttons;
+    request.defaultButton = defaultButton;
+    request.helpContext = helpContext;
+    return ShowMessage(request);
+}
+
+bool AskYesNo(QObject* owner, const QString& caption, const QString& text, MsgIcon icon, MsgButton defaultButton) {
+    return ShowBox(owner, caption, icon, text, MsgYes | MsgNo, defaultButton) == MsgYes;
+}
+
 MessageHandler SetMessageHandler(MessageHandler handler) {
     MessageHandler previous = std::move(Handler());
     Handler() = std::move(handler);

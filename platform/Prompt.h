@@ -32,6 +32,7 @@ struct MessageRequest {
     unsigned buttons = MsgOk;          // a combination of MsgButton
     MsgButton defaultButton = MsgNone; // MsgNone = the first button shown (Ok, Yes, Abort, Retry ...)
     int helpContext = 0;               // help anchor for MsgHelp, 0 = none
+    bool selectableText = false;       // the text can be selected and copied (an address, a path)
 };
 
 using MessageHandler = std::function<MsgButton(const MessageRequest&)>;
@@ -39,6 +40,19 @@ using MessageHandler = std::function<MsgButton(const MessageRequest&)>;
 // Shows the box and returns the button pressed. With no handler installed (a program without
 // widgets) nothing is shown and the default button is returned.
 MsgButton ShowMessage(const MessageRequest& request);
+
+// The boxes as the viewer writes them: one call says whose box it is, its caption, its icon,
+// its text and its buttons.
+MsgButton ShowBox(QObject* owner, const QString& caption, MsgIcon icon, const QString& text, unsigned buttons = MsgOk,
+                  MsgButton defaultButton = MsgNone, int helpContext = 0);
+// A Yes/No question; true only when Yes was pressed.
+bool AskYesNo(QObject* owner, const QString& caption, const QString& text, MsgIcon icon = MsgIcon::Question,
+              MsgButton defaultButton = MsgNone);
+
+// The caption most of the viewer's boxes carry.
+inline QString AppCaption() {
+    return QStringLiteral("Vexaview");
+}
 
 // Installs the handler (the GUI layer installs a real message box at start-up) and returns
 // the previous one.

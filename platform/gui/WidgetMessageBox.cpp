@@ -40,6 +40,9 @@ QMessageBox::Icon ToQt(MsgIcon icon) {
 MsgButton Show(const MessageRequest& request) {
     QWidget* owner = qobject_cast<QWidget*>(request.owner);
     QMessageBox box(ToQt(request.icon), request.caption, request.text, QMessageBox::NoButton, owner);
+    if (request.selectableText) {
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    }
     for (const auto& [ours, theirs] : kButtons) {
         if (request.buttons & ours) {
             box.addButton(theirs);

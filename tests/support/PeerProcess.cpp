@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -69,6 +70,24 @@ bool WaitForListener(quint16 port, int timeoutMs) {
     return false;
 }
 
+bool IsListening(quint16 port) {
+    const QByteArray local = QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile file(QString::fromLatin1(table));
+        if (!file.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            // "sl local_address rem_address st ...": local as ADDR:PORT in hex, state 0A = LISTEN
+            if (fields.size() > 3 && fields[1].endsWith(":" + local) && fields[3] == "0A") {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs) {
     QElapsedTimer clock;
     clock.start();
@@ -94,18 +113,25 @@ void PeerProcess::stop() {
     }
 }
 
-bool PeerProcess::launch(const QString& program, const std::function<QStringList(quint16)>& configure) {
+bool PeerProcess::launch(const QString& program, const std::function<QStringList(quint16)>& configure, Probe probe) {
     const QString path = QStandardPaths::findExecutable(program, {"/usr/sbin", "/usr/bin", "/sbin", "/bin"});
     if (path.isEmpty()) {
         error_ = program + " is not installed (scripts/deps installs it)";
         return false;
     }
+    const QString runuser = QStandardPaths::findExecutable(QStringLiteral("runuser"), {"/usr/sbin", "/sbin"});
+    const bool viaRunuser = asNobody_ && ::geteuid() == 0 && !runuser.isEmpty();
     // The port may be taken between the probe and the start; try a few.
     for (int attempt = 0; attempt < 5; ++attempt) {
         port_ = FreeLoopbackPort();
-        const QStringList args = configure(port_);
+        QStringList args = configure(port_);
         process_.setProcessChannelMode(QProcess::MergedChannels);
-        process_.start(path, args);
+        if (viaRunuser) {
+            args = QStringList{QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"), path} + args;
+            process_.start(runuser, args);
+        } else {
+            process_.start(path, args);
+        }
         if (!process_.waitForStarted(5000)) {
             error_ = program + " did not start";
             return false;
@@ -113,7 +139,12 @@ bool PeerProcess::launch(const QString& program, const std::function<QStringList
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < 5000 && process_.state() == QProcess::Running) {
-            if (WaitForListener(port_, 50)) {
+            const bool up = probe == Probe::Connect ? WaitForListener(port_, 50) : IsListening(port_);
+            if (!up && probe == Probe::ListenTable) {
+                QThread::msleep(20);
+                continue;
+            }
+            if (up) {
                 // Another peer may have taken the port first and answered for ours: a peer that
                 // failed to bind ends at once, so one that is still running after a moment is ours.
                 if (!process_.waitForFinished(150)) {

@@ -17,6 +17,10 @@ bool HasIpv6Loopback();
 // True once something accepts connections on 127.0.0.1:port, within `timeoutMs`.
 bool WaitForListener(quint16 port, int timeoutMs);
 
+// True while something listens on 127.0.0.1:port (or any address), read from the kernel's
+// socket table without connecting: for peers that serve a single client and then end.
+bool IsListening(quint16 port);
+
 // Runs the event loop until `done` holds or `timeoutMs` passed; returns `done()`.
 bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs);
 
@@ -36,11 +40,18 @@ public:
     void stop();
 
 protected:
-    // `configure(port)` writes the configuration and returns the program's arguments.
-    bool launch(const QString& program, const std::function<QStringList(quint16)>& configure);
+    // `configure(port)` writes the configuration and returns the program's arguments. A peer
+    // that serves one client only is watched for its listening socket instead of connected to.
+    enum class Probe { Connect, ListenTable };
+    bool launch(const QString& program, const std::function<QStringList(quint16)>& configure,
+                Probe probe = Probe::Connect);
+    // Runs the program as the unprivileged user `nobody` when the tests run as root (peers
+    // that refuse to run as root).
+    void runAsNobody() { asNobody_ = true; }
 
 private:
     QProcess process_;
+    bool asNobody_ = false;
     quint16 port_ = 0;
     QString error_;
 };

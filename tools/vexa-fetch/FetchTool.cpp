@@ -106,10 +106,13 @@ private:
         if (f.BodyTooLarge) {
             return QStringLiteral("body too large");
         }
+        if (f.BodyMalformed) {
+            return QStringLiteral("bad body");
+        }
         if (f.State != fsReceivingBody || f.Status < 200 || f.Status > 299) {
             return f.Status == kStatusNone ? QStringLiteral("no status line") : QStringLiteral("no picture body");
         }
-        if (f.ContentLength > 0 && f.Received < f.ContentLength) {
+        if ((f.ContentLength > 0 && f.Received < f.ContentLength) || (f.Chunked && !f.Chunked->complete())) {
             return QStringLiteral("body cut short");
         }
         return {};

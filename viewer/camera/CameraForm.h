@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "viewer/camera/PictureSaveDialog.h"
 #include "viewer/camera/WindowSizing.h"
+#include "viewer/dialogs/ChangeableWindow.h"
 #include "viewer/imaging/RgbPicture.h"
 #include "viewer/net/FetchOwner.h"
 #include "viewer/storage/CameraExtras.h"
@@ -40,7 +41,7 @@ struct CameraRecord;
 //
 // The window's If-Modified-Since value and server address cache are the fetch owner's
 // LastKnownModified and AddressCache.
-class TCameraForm : public QWidget, public FetchOwner {
+class TCameraForm : public QWidget, public FetchOwner, public ChangeableWindow {
     Q_OBJECT
 public:
     explicit TCameraForm(CameraHost& host);
@@ -71,6 +72,14 @@ public:
     void FitPicture();
     void FitWindow();
     void ApplyGamma();
+
+    // --- What the Options dialog's "Change All" does to an open window ---
+    std::int32_t CameraId() const override { return CamID; }
+    void ShowParts(bool menu, bool brightness, bool statusLines) override;
+    void ShowAtSize(WindowSize size) override;
+    void SetAutoSave(bool autoSave) override;
+    void SetSaveFolder(const QString& folder) override;
+    void Restart(CameraRecord record, int delay) override;
 
     // --- State handed back to the record when the window closes ---
     void StoreStateInto(CameraRecord& record) const;

@@ -40,13 +40,9 @@ void TCameraForm::PSaveAsClick() {
 void TCameraForm::Save1Click() {
     const QString error = SaveJpegFile(Shown(), LastSaved, kSaveQuality);
     if (!error.isEmpty()) {
-        platform::MessageRequest request;
-        request.owner = this;
-        request.caption = QStringLiteral("Vexaview");
-        request.text =
-            QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(LastSaved) + QStringLiteral(".\n") + error;
-        request.icon = platform::MsgIcon::Error;
-        platform::ShowMessage(request);
+        platform::ShowBox(this, platform::AppCaption(), platform::MsgIcon::Error,
+                          QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(LastSaved) +
+                              QStringLiteral(".\n") + error);
     }
     PSaveAs->setEnabled(true);
     MSaveAs->setEnabled(true);
@@ -55,7 +51,7 @@ void TCameraForm::Save1Click() {
 void TCameraForm::MHomepageClick() {
     CameraRecord record;
     if (host_.FindCamera(CamID, record) && !record.Web.isEmpty()) {
-        OpenInBrowser(record.Web);
+        OpenInBrowser(record.Web, this);
     }
 }
 

@@ -11,12 +11,7 @@ namespace vexa {
 namespace {
 
 void ReportStoreFailure(QObject* owner, const QString& caption, const QString& text) {
-    platform::MessageRequest failure;
-    failure.owner = owner;
-    failure.caption = caption;
-    failure.icon = platform::MsgIcon::Error;
-    failure.text = text;
-    platform::ShowMessage(failure);
+    platform::ShowBox(owner, caption, platform::MsgIcon::Error, text);
 }
 
 } // namespace
@@ -51,13 +46,7 @@ void TCameraForm::PTrustCertificateClick() {
     for (qsizetype i = 0; i < UntrustedFingerprint.size(); i += 4) {
         grouped += QString::fromLatin1(UntrustedFingerprint.mid(i, 4)) + (i % 32 == 28 ? "\n" : " ");
     }
-    platform::MessageRequest question;
-    question.owner = this;
-    question.caption = windowTitle();
-    question.icon = UntrustedChanged ? platform::MsgIcon::Warning : platform::MsgIcon::Question;
-    question.buttons = platform::MsgYes | platform::MsgNo;
-    question.defaultButton = platform::MsgNo;
-    question.text =
+    const QString question =
         (UntrustedChanged ? QStringLiteral("The camera now shows another certificate than the one you trusted. "
                                            "If you did not change it, someone may be listening in.\n\n"
                                            "New certificate (SHA-256):\n%1\n"
@@ -67,7 +56,9 @@ void TCameraForm::PTrustCertificateClick() {
                                            "Certificate (SHA-256):\n%1\n"
                                            "Trust this certificate for this camera?"))
             .arg(grouped.trimmed());
-    if (platform::ShowMessage(question) != platform::MsgYes) {
+    if (!platform::AskYesNo(this, windowTitle(), question,
+                            UntrustedChanged ? platform::MsgIcon::Warning : platform::MsgIcon::Question,
+                            platform::MsgNo)) {
         return;
     }
     CameraExtras changed = Extras;

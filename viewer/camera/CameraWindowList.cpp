@@ -11,11 +11,8 @@ namespace vexa {
 namespace {
 
 void LostCamera(int which) {
-    platform::MessageRequest request;
-    request.text = QStringLiteral("MainForm lost a camera (%1)").arg(which);
-    request.caption = QStringLiteral("Vexaview");
-    request.icon = platform::MsgIcon::Information;
-    platform::ShowMessage(request);
+    platform::ShowBox(nullptr, platform::AppCaption(), platform::MsgIcon::Information,
+                      QStringLiteral("MainForm lost a camera (%1)").arg(which));
 }
 
 } // namespace

@@ -53,12 +53,8 @@ bool PictureSaveDialog::Execute(QWidget* owner) {
         }
         const QString chosen = dialog.selectedFiles().constFirst();
         if (IsReadOnlyFile(chosen)) {
-            platform::MessageRequest request;
-            request.owner = owner;
-            request.caption = QStringLiteral("Save As");
-            request.text = QDir::toNativeSeparators(chosen) + QStringLiteral("\nThis file is set to read-only.");
-            request.icon = platform::MsgIcon::Warning;
-            platform::ShowMessage(request);
+            platform::ShowBox(owner, QStringLiteral("Save As"), platform::MsgIcon::Warning,
+                              QDir::toNativeSeparators(chosen) + QStringLiteral("\nThis file is set to read-only."));
             InitialDir = QFileInfo(chosen).absolutePath();
             continue;
         }

@@ -44,7 +44,7 @@ QFrame* MakeBevel(QWidget* parent, const char* name, const QRect& bounds) {
 TAboutDlg::TAboutDlg(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
-      openAddress(&OpenInBrowser) {
+      openAddress([this](const QString& address) { OpenInBrowser(address, this); }) {
     setObjectName(QStringLiteral("AboutDlg"));
     setWindowTitle(tr("About Vexaview"));
     setFixedSize(426, 133);

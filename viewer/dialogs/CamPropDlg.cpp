@@ -237,14 +237,9 @@ bool TCamPropDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TCamPropDlg::Refuse(const QString& text, QWidget* focus) {
-    platform::MessageRequest request;
-    request.owner = this;
-    request.text = text;
-    request.caption = QStringLiteral("Error");
-    request.icon = platform::MsgIcon::Error;
-    request.buttons = platform::MsgOk | platform::MsgHelp;
-    request.helpContext = kHelpContext;
-    const platform::MsgButton answer = platform::ShowMessage(request);
+    const platform::MsgButton answer =
+        platform::ShowBox(this, QStringLiteral("Error"), platform::MsgIcon::Error, text,
+                          platform::MsgOk | platform::MsgHelp, platform::MsgNone, kHelpContext);
     focus->setFocus(Qt::OtherFocusReason);
     if (answer == platform::MsgHelp) {
         HelpBtnClick();

@@ -7,13 +7,7 @@
 namespace vexa {
 
 void ShowErrorBox(QWidget* owner, const QString& text, const QString& caption) {
-    platform::MessageRequest request;
-    request.owner = owner;
-    request.text = text;
-    request.caption = caption;
-    request.icon = platform::MsgIcon::Error;
-    request.buttons = platform::MsgOk;
-    platform::ShowMessage(request);
+    platform::ShowBox(owner, caption, platform::MsgIcon::Error, text);
 }
 
 } // namespace vexa

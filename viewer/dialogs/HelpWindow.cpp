@@ -1,12 +1,16 @@
 #include "viewer/dialogs/HelpWindow.h"
 
 #include "viewer/paths/AppPaths.h"
+#include "viewer/util/KeepOnScreen.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
 
 namespace vexa {
 namespace {
@@ -69,6 +73,24 @@ void THelpWindow::ShowContext(int context) {
     scrollToAnchor(QString::number(context));
 }
 
+// The window manager's frame before the window was ever shown: a title bar and thin borders.
+constexpr QMargins kGuessedFrame(4, 28, 4, 4);
+
+QRect PlaceHelpWindow(const QSize& frame, const QRect& beside, const QRect& screen) {
+    const QSize size = frame.boundedTo(screen.size());
+    QRect placed(QPoint(0, 0), size);
+    if (beside.isEmpty()) {
+        placed.moveCenter(screen.center());
+    } else if (beside.right() + size.width() <= screen.right()) {
+        placed.moveTopLeft(QPoint(beside.right() + 1, beside.top()));
+    } else if (beside.left() - size.width() >= screen.left()) {
+        placed.moveTopLeft(QPoint(beside.left() - size.width(), beside.top()));
+    } else {
+        placed.moveTopLeft(beside.topLeft());
+    }
+    return KeepWithin(placed, screen);
+}
+
 void ShowHelp(int context) {
     QPointer<THelpWindow>& window = TheHelpWindow();
     if (!window) {
@@ -76,6 +98,28 @@ void ShowHelp(int context) {
         window->setAttribute(Qt::WA_DeleteOnClose);
     }
     window->ShowContext(context);
+    // A modal dialog blocks every window but those that belong to it.
+    QWidget* modal = QApplication::activeModalWidget();
+    window->winId();
+    if (modal && modal != window) {
+        modal->winId();
+        window->windowHandle()->setTransientParent(modal->windowHandle());
+    } else {
+        window->windowHandle()->setTransientParent(nullptr);
+    }
+    const QWidget* asking = modal ? modal : QApplication::activeWindow();
+    QScreen* screen = asking ? asking->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const bool shown = window->isVisible();
+        const QRect client = window->geometry();
+        const QRect outer = shown ? window->frameGeometry() : client.marginsAdded(kGuessedFrame);
+        const QMargins frame(client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
+                             outer.bottom() - client.bottom());
+        const QRect area = screen->availableGeometry();
+        const QRect placed = shown ? KeepWithin(outer, area).intersected(area)
+                                   : PlaceHelpWindow(outer.size(), asking ? asking->frameGeometry() : QRect(), area);
+        window->setGeometry(placed.marginsRemoved(frame));
+    }
     window->show();
     window->raise();
     window->activateWindow();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMargins>
+#include <QRect>
 #include <QTextBrowser>
 #include <functional>
 
@@ -30,8 +32,15 @@ private:
     int context_ = 0;
 };
 
-// Shows the help window at a context number (made on first use, then reused).
+// Shows the help window at a context number (made on first use, then reused). Asked from a
+// modal dialog, the window belongs to that dialog, so it can be scrolled and clicked while the
+// dialog is open. A window that was not open is placed beside the dialog, on the screen.
 void ShowHelp(int context);
+
+// Where a help window of outer size `frame` goes: right of `beside` (the window that asked),
+// else left of it, else over it, always within `screen` and never larger than it. An empty
+// `beside` gives the centre of the screen.
+QRect PlaceHelpWindow(const QSize& frame, const QRect& beside, const QRect& screen);
 
 // The help window, if it was made, and closing it for good (the program ends).
 THelpWindow* HelpWindowIfOpen();

@@ -32,7 +32,7 @@ TImportForm::TImportForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       picker_(&PickFolder) {
     setObjectName(QStringLiteral("ImportForm"));
-    setWindowTitle(QStringLiteral("Vexaview - Import"));
+    setWindowTitle(QStringLiteral("Import - Vexaview"));
     setFixedSize(353, 226);
 
     Label3 = new QLabel(tr("Copies the cabinets and cameras from another set of Vexaview data files to this copy of "

@@ -11,7 +11,7 @@ namespace vexa {
 TImportingForm::TImportingForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("ImportingForm"));
-    setWindowTitle(QStringLiteral("Vexaview - Importing"));
+    setWindowTitle(QStringLiteral("Importing - Vexaview"));
     setFixedSize(265, 105);
     setCursor(Qt::WaitCursor);
 

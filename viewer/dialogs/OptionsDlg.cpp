@@ -398,13 +398,7 @@ void TOptionsDlg::BrowseBtnClick() {
 }
 
 bool TOptionsDlg::Ask(const QString& text) {
-    platform::MessageRequest request;
-    request.owner = this;
-    request.text = text;
-    request.caption = QStringLiteral("Confirm");
-    request.icon = platform::MsgIcon::Question;
-    request.buttons = platform::MsgYes | platform::MsgNo;
-    return platform::ShowMessage(request) == platform::MsgYes;
+    return platform::AskYesNo(this, QStringLiteral("Confirm"), text);
 }
 
 void TOptionsDlg::ViewBtnClick() {

@@ -6,7 +6,7 @@
 
 namespace vexa {
 
-class TCameraForm;
+class ChangeableWindow;
 struct CameraRecord;
 
 // What the Options dialog needs from the main window: the "Change All" buttons act on every
@@ -20,7 +20,7 @@ public:
     virtual CameraList Cameras() const = 0;
 
     // The open camera windows, in the main window's list order.
-    virtual std::vector<TCameraForm*> OpenCameraWindows() const = 0;
+    virtual std::vector<ChangeableWindow*> OpenCameraWindows() const = 0;
 
     // The camera's monitor entry, if it has one, takes the changed record and restarts its
     // checks after `delay` seconds. False when the camera is not on the monitor list.

@@ -83,13 +83,8 @@ bool AskTrayPassword(TPassForm& form, const QByteArray& field, QObject* boxOwner
             return true;
         }
         form.Edit1->clear();
-        platform::MessageRequest box;
-        box.owner = boxOwner;
-        box.text = QStringLiteral("The password you entered is incorrect.");
-        box.caption = QStringLiteral("Wrong Password");
-        box.icon = platform::MsgIcon::Error;
-        box.buttons = platform::MsgOk;
-        platform::ShowMessage(box);
+        platform::ShowBox(boxOwner, QStringLiteral("Wrong Password"), platform::MsgIcon::Error,
+                          QStringLiteral("The password you entered is incorrect."));
     }
 }
 

@@ -245,13 +245,8 @@ void CabinetDrop::PDMoveClick() {
     QTreeWidgetItem* drop = DropNode();
     const TreeDropAnswer answer = AnswerMoveHere(PreOrderPosition(&tree_, drop), SelectedCabinet());
     if (answer.action == TreeDropAnswer::Action::SameCabinetError) {
-        platform::MessageRequest box;
-        box.owner = hooks_.owner;
-        box.text = QStringLiteral("Cannot move camera(s). The source and destination cabinet are the same.");
-        box.caption = QStringLiteral("Vexaview");
-        box.icon = platform::MsgIcon::Error;
-        box.buttons = platform::MsgOk;
-        platform::ShowMessage(box);
+        platform::ShowBox(hooks_.owner, platform::AppCaption(), platform::MsgIcon::Error,
+                          QStringLiteral("Cannot move camera(s). The source and destination cabinet are the same."));
         return;
     }
     if (answer.action != TreeDropAnswer::Action::MoveCameras) {
@@ -288,9 +283,7 @@ void CabinetDrop::PDCopyClick() {
     for (const std::int32_t id : copies) {
         CameraRecord record;
         if (cameraList.Find(id, record)) {
-            auto* item = new QListWidgetItem(record.Desc, &list_);
-            item->setData(kCamIdRole, id);
-            item->setFlags(item->flags() | Qt::ItemIsEditable);
+            AddCameraItem(&list_, record);
         }
     }
     list_.sortItems();

@@ -2,6 +2,7 @@
 
 #include "viewer/storage/CameraList.h"
 #include "viewer/util/CodePage.h"
+#include "viewer/util/NameOrder.h"
 
 #include <QListWidget>
 
@@ -9,14 +10,29 @@ namespace vexa {
 
 static_assert(kCamIdRole == Qt::UserRole);
 
+namespace {
+
+class CameraItem : public QListWidgetItem {
+public:
+    CameraItem(const QString& name, QListWidget* view) : QListWidgetItem(name, view) {}
+    bool operator<(const QListWidgetItem& other) const override { return NameLess(text(), other.text()); }
+};
+
+} // namespace
+
+QListWidgetItem* AddCameraItem(QListWidget* view, const CameraRecord& record) {
+    auto* item = new CameraItem(record.Desc, view);
+    item->setData(kCamIdRole, record.CamID);
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    return item;
+}
+
 void RefillCameraList(QListWidget* view, const CameraList& list, int position) {
     view->setUpdatesEnabled(false);
     view->clear();
     list.CreateIfMissing();
     for (const CameraRecord& record : list.ReadCabinet(position)) {
-        auto* item = new QListWidgetItem(record.Desc, view);
-        item->setData(kCamIdRole, record.CamID);
-        item->setFlags(item->flags() | Qt::ItemIsEditable);
+        AddCameraItem(view, record);
     }
     view->sortItems();
     view->setUpdatesEnabled(true);

@@ -20,13 +20,9 @@ QString DeleteCabinetQuestion(const QString& name) {
 }
 
 void ShowRewriteFailed(QObject* owner, const QString& listFile) {
-    platform::MessageRequest request;
-    request.owner = owner;
-    request.caption = QStringLiteral("Disk Error");
-    request.text =
-        QStringLiteral("Can't change ") + QDir::toNativeSeparators(listFile) + QStringLiteral(". Nothing was changed.");
-    request.icon = platform::MsgIcon::Error;
-    platform::ShowMessage(request);
+    platform::ShowBox(owner, QStringLiteral("Disk Error"), platform::MsgIcon::Error,
+                      QStringLiteral("Can't change ") + QDir::toNativeSeparators(listFile) +
+                          QStringLiteral(". Nothing was changed."));
 }
 
 } // namespace vexa

@@ -45,9 +45,7 @@ bool ImportCommand::Run(QWidget& mainWindow, const CabinetTree& current, const Q
         importing.setEraseBackground(true);
         mainWindow.setEnabled(true);
     }
-    if (const auto box = ImportReport(result, &mainWindow)) {
-        platform::ShowMessage(*box);
-    }
+    platform::ShowMessage(ImportReport(result, &mainWindow));
     return result.status == ImportStatus::Imported;
 }
 

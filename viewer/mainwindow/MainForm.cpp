@@ -33,7 +33,7 @@ QSize ScreenSize() {
     return {s.width, s.height};
 }
 
-void FillDefaultHooks(TMainForm::Hooks& hooks) {
+void FillDefaultHooks(TMainForm::Hooks& hooks, QWidget* form) {
     if (!hooks.showFirstRunNotice) {
         hooks.showFirstRunNotice = &ShowFirstRunNotice;
     }
@@ -47,7 +47,7 @@ void FillDefaultHooks(TMainForm::Hooks& hooks) {
         hooks.showHelp = [](int context) { vexa::ShowHelp(context); };
     }
     if (!hooks.openInBrowser) {
-        hooks.openInBrowser = &OpenInBrowser;
+        hooks.openInBrowser = [form](const QString& address) { OpenInBrowser(address, form); };
     }
 }
 
@@ -58,7 +58,7 @@ TMainForm::TMainForm(Hooks hooks, QWidget* parent)
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Vexaview"));
     SetHelpContext(this, kHelpMainWindow);
-    FillDefaultHooks(hooks_);
+    FillDefaultHooks(hooks_, this);
     cameras_.SetOpenCameraLookup(&windows_);
     BuildPanes();
     BuildToolbar();

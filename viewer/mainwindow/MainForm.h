@@ -63,6 +63,8 @@ public:
     SettingsRecord& Settings() { return settings_; }
     const SettingsRecord& Settings() const override { return settings_; }
     bool InTray() const;
+    // A second start while the windows hide without a tray icon: see WindowGroup.
+    bool RestoreHiddenWithoutTray();
 
     // The camera list file, answering with the live counters of open windows.
     const CameraList& Cameras() const { return cameras_; }

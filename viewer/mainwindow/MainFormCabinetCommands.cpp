@@ -46,13 +46,7 @@ void TMainForm::DeleteCabinet() {
         return;
     }
     if (settings_.ConfirmDelete) {
-        platform::MessageRequest request;
-        request.owner = this;
-        request.caption = QStringLiteral("Vexaview");
-        request.text = DeleteCabinetQuestion(node->text(0));
-        request.icon = platform::MsgIcon::Question;
-        request.buttons = platform::MsgYes | platform::MsgNo;
-        if (platform::ShowMessage(request) != platform::MsgYes) {
+        if (!platform::AskYesNo(this, platform::AppCaption(), DeleteCabinetQuestion(node->text(0)))) {
             return;
         }
     }

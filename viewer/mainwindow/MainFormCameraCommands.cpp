@@ -51,18 +51,11 @@ void TMainForm::NewCameraClick() {
     if (!EditCamera(record, this)) {
         return;
     }
-    const std::int32_t camId = cameras_.NewIdentifier();
-    if (camId < 0) {
-        return;
-    }
-    record.CamID = camId;
     record.CabIndex = SelectedCabinet();
-    if (!cameras_.Store(record)) {
+    if (!cameras_.Add(record)) {
         return;
     }
-    auto* item = new QListWidgetItem(record.Desc, ListV);
-    item->setData(kCamIdRole, record.CamID);
-    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    AddCameraItem(ListV, record);
     ListV->sortItems();
 }
 
@@ -164,14 +157,10 @@ void TMainForm::ForgetExtras(const std::vector<std::int32_t>& camIds) {
     if (failure.isEmpty()) {
         return;
     }
-    platform::MessageRequest request;
-    request.owner = this;
-    request.caption = QStringLiteral("Vexaview");
-    request.icon = platform::MsgIcon::Warning;
-    request.text = QStringLiteral("The trusted certificates and redirect choices of the deleted cameras cannot be "
-                                  "removed from \"%1\": %2")
-                       .arg(extras.fileName(), failure);
-    platform::ShowMessage(request);
+    platform::ShowBox(this, platform::AppCaption(), platform::MsgIcon::Warning,
+                      QStringLiteral("The trusted certificates and redirect choices of the deleted cameras cannot be "
+                                     "removed from \"%1\": %2")
+                          .arg(extras.fileName(), failure));
 }
 
 void TMainForm::DeleteCameras() {
@@ -183,13 +172,8 @@ void TMainForm::DeleteCameras() {
         return;
     }
     if (settings_.ConfirmDelete) {
-        platform::MessageRequest request;
-        request.owner = this;
-        request.caption = QStringLiteral("Vexaview");
-        request.text = DeleteCamerasQuestion(static_cast<int>(selected.size()), selected.front()->text());
-        request.icon = platform::MsgIcon::Question;
-        request.buttons = platform::MsgYes | platform::MsgNo;
-        if (platform::ShowMessage(request) != platform::MsgYes) {
+        if (!platform::AskYesNo(this, platform::AppCaption(),
+                                DeleteCamerasQuestion(static_cast<int>(selected.size()), selected.front()->text()))) {
             return;
         }
     }

@@ -2,6 +2,7 @@
 // window and monitor entry.
 #include "viewer/mainwindow/MainForm.h"
 
+#include "viewer/camera/CameraForm.h"
 #include "viewer/dialogs/OptionsDlg.h"
 #include "viewer/dialogs/OptionsHost.h"
 #include "viewer/mainwindow/MonitorLink.h"
@@ -14,7 +15,10 @@ public:
     explicit MainOptionsHost(TMainForm& form) : form_(form) {}
 
     CameraList Cameras() const override { return form_.Cameras(); }
-    std::vector<TCameraForm*> OpenCameraWindows() const override { return form_.CameraWindows().Windows(); }
+    std::vector<ChangeableWindow*> OpenCameraWindows() const override {
+        const std::vector<TCameraForm*> windows = form_.CameraWindows().Windows();
+        return {windows.begin(), windows.end()};
+    }
     bool RestartMonitorEntry(const CameraRecord& record, int delay) override {
         MonitorLink* monitor = form_.Monitor();
         return monitor && monitor->RestartEntry(record, delay);

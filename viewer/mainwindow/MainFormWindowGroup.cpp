@@ -45,6 +45,10 @@ bool TMainForm::AllMinimized() const {
     return group_->AllMinimized();
 }
 
+bool TMainForm::RestoreHiddenWithoutTray() {
+    return group_->RestoreHiddenWithoutTray();
+}
+
 void TMainForm::ShrinkToTray() {
     group_->ShrinkToTray();
 }

@@ -39,27 +39,43 @@ void WindowGroup::ShrinkToTray() {
     if (inTray_) {
         return;
     }
-    if (!TrayIcon::Available()) {
-        if (!toldNoTray_) {
-            toldNoTray_ = true;
-            platform::MessageRequest box;
-            box.owner = &main_;
-            box.text = QStringLiteral("This desktop has no notification area (system tray) to hold the Vexaview icon, "
-                                      "so the windows are minimized instead.");
-            box.caption = QStringLiteral("Vexaview");
-            box.icon = platform::MsgIcon::Information;
-            box.buttons = platform::MsgOk;
-            platform::ShowMessage(box);
+    const bool trayAvailable = TrayIcon::Available();
+    // Minimized windows can be restored by anyone at the keyboard; with a password they hide
+    // instead, and a second start is the way back (it asks the password).
+    const bool hideWithoutTray = !trayAvailable && !hooks_.settings().TrayPassword.isEmpty();
+    if (!trayAvailable) {
+        bool& told = hideWithoutTray ? toldHiddenNoTray_ : toldNoTray_;
+        if (!told) {
+            told = true;
+            platform::ShowBox(&main_, platform::AppCaption(), platform::MsgIcon::Information,
+                              hideWithoutTray
+                                  ? QStringLiteral("This desktop has no notification area (system tray) to hold the "
+                                                   "Vexaview icon, so the windows are hidden instead. Start Vexaview "
+                                                   "again to bring them back; it asks for the tray password.")
+                                  : QStringLiteral("This desktop has no notification area (system tray) to hold the "
+                                                   "Vexaview icon, so the windows are minimized instead."));
         }
-        MinimizeAll();
-        return;
+        if (!hideWithoutTray) {
+            MinimizeAll();
+            return;
+        }
     }
     for (QWidget* camera : cameras()) {
         camera->hide();
     }
     main_.hide();
-    tray_->Add();
+    if (trayAvailable) {
+        tray_->Add();
+    }
     inTray_ = true;
+}
+
+bool WindowGroup::RestoreHiddenWithoutTray() {
+    if (!inTray_ || tray_->IsAdded()) {
+        return false;
+    }
+    Restore();
+    return true;
 }
 
 void WindowGroup::Restore() {

@@ -31,8 +31,12 @@ public:
     ~WindowGroup() override;
 
     // Hides every window behind the tray icon. Without a notification area the group is
-    // minimized instead, and the user is told why the first time.
+    // minimized instead, or hidden with no icon when a tray password is set; the user is told
+    // why the first time.
     void ShrinkToTray();
+    // A second start of the program: when the windows are hidden without a tray icon, restores
+    // them as the icon would (asking the password) and returns true; otherwise does nothing.
+    bool RestoreHiddenWithoutTray();
     // The tray icon's click and "&Restore": asks the password, then shows the group again.
     void Restore();
     // Gives every camera window (and, with CIncludeMain, the main window) the normal state;
@@ -59,6 +63,7 @@ private:
     bool inTray_ = false;
     bool allMinimized_ = false;
     bool toldNoTray_ = false;
+    bool toldHiddenNoTray_ = false;
     QPointer<TPassForm> passForm_;
 };
 

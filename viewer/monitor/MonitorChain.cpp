@@ -4,6 +4,7 @@
 #include "viewer/monitor/CamMon.h"
 #include "viewer/monitor/MonitorHost.h"
 #include "viewer/storage/CameraRecord.h"
+#include "viewer/util/NameOrder.h"
 
 #include <QTreeWidget>
 #include <algorithm>
@@ -12,11 +13,8 @@ namespace vexa {
 namespace {
 
 void LostMonitor(int which) {
-    platform::MessageRequest request;
-    request.text = QStringLiteral("MainForm lost a monitor (%1)").arg(which);
-    request.caption = QStringLiteral("Vexaview");
-    request.icon = platform::MsgIcon::Information;
-    platform::ShowMessage(request);
+    platform::ShowBox(nullptr, platform::AppCaption(), platform::MsgIcon::Information,
+                      QStringLiteral("MainForm lost a monitor (%1)").arg(which));
 }
 
 } // namespace
@@ -24,6 +22,14 @@ void LostMonitor(int which) {
 MonitorRow::MonitorRow(TCamMon& entry) : QTreeWidgetItem(UserType), entry_(entry) {
     setTextAlignment(kColumnImageAge, Qt::AlignRight | Qt::AlignVCenter);
     setTextAlignment(kColumnTimer, Qt::AlignHCenter | Qt::AlignVCenter);
+}
+
+bool MonitorRow::operator<(const QTreeWidgetItem& other) const {
+    const int column = treeWidget() ? treeWidget()->sortColumn() : kColumnWatching;
+    if (column != kColumnWatching) {
+        return QTreeWidgetItem::operator<(other);
+    }
+    return NameLess(text(column), other.text(column));
 }
 
 MonitorChain::MonitorChain(MonitorHost& host, QTreeWidget& list) : host_(host), list_(list) {}

@@ -18,6 +18,8 @@ class MonitorRow : public QTreeWidgetItem {
 public:
     explicit MonitorRow(TCamMon& entry);
     TCamMon& Entry() const { return entry_; }
+    // The camera names sort as the camera list's do.
+    bool operator<(const QTreeWidgetItem& other) const override;
 
 private:
     TCamMon& entry_;

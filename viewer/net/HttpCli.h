@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Sockets.h"
+#include "viewer/net/ChunkedBody.h"
 #include "viewer/net/TlsSession.h"
 #include "viewer/net/UrlRequest.h"
 #include "viewer/util/AgeText.h"
@@ -83,7 +84,9 @@ struct THttpCli {
     platform::SocketHandle Socket = platform::kInvalidSocket;
     std::unique_ptr<char[]> Held; // an incomplete response header
     std::int32_t HeldLen = 0;
-    bool BodyTooLarge = false; // the body passed kMaxBodyBytes: the fetch ended, TempFile is gone
+    bool BodyTooLarge = false;            // the body passed kMaxBodyBytes: the fetch ended, TempFile is gone
+    bool BodyMalformed = false;           // the body's framing broke: the fetch ended, TempFile is gone
+    std::unique_ptr<ChunkedBody> Chunked; // the answer came chunked: its body is decoded on the way in
 
     // https only. The request waits in Request until the certificate is trusted; what goes to
     // the socket waits in Outgoing (the proxy tunnel's request, then TLS records).

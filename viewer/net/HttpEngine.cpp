@@ -224,6 +224,7 @@ void ForgetResponse(THttpCli& fetch) {
     fetch.LastModified = 0;
     fetch.Held.reset();
     fetch.HeldLen = 0;
+    fetch.Chunked.reset();
     if (fetch.Body) {
         fetch.Body->resize(0);
         fetch.Body->seek(0);

@@ -39,11 +39,19 @@ void ParseHeader(THttpCli& fetch, const char* header) {
     if (const char* p = find("last-modified:")) {
         fetch.LastModified = ParseHttpDate(std::string_view(p));
     }
+    if (find("transfer-encoding:") != nullptr) {
+        const QList<QByteArray> codings = HeaderValues(QByteArray(header), "transfer-encoding");
+        // Chunked is always the last coding applied; a length sent beside it means nothing.
+        if (!codings.isEmpty() && codings.last().split(',').last().trimmed() == "chunked") {
+            fetch.Chunked = std::make_unique<ChunkedBody>();
+            fetch.ContentLength = 0;
+        }
+    }
 }
 
-// Ends a fetch whose body will not fit: nothing of it is kept.
-void EndTooLarge(THttpCli& fetch) {
-    fetch.BodyTooLarge = true;
+// Ends a fetch whose body will not fit, or cannot be read: nothing of it is kept.
+void EndUnfit(THttpCli& fetch, bool THttpCli::*reason) {
+    fetch.*reason = true;
     fetch.Body.reset();
     if (!fetch.TempFile.isEmpty()) {
         QFile::remove(fetch.TempFile);
@@ -57,7 +65,7 @@ void StoreBody(THttpCli& fetch, const char* data, qsizetype n) {
         return;
     }
     if (n > kMaxBodyBytes - fetch.Received) {
-        EndTooLarge(fetch);
+        EndUnfit(fetch, &THttpCli::BodyTooLarge);
         return;
     }
     // Written before the owner hears of it: a handler may run a nested event loop, and another
@@ -67,6 +75,27 @@ void StoreBody(THttpCli& fetch, const char* data, qsizetype n) {
     }
     fetch.Received += static_cast<std::int32_t>(n);
     NotifyProgress(fetch);
+}
+
+// Body bytes as they came off the wire: a chunked body is decoded first, and ends the fetch
+// at its last chunk, since the server need not close the connection then.
+void TakeBody(THttpCli& fetch, const char* data, qsizetype n) {
+    if (!fetch.Chunked) {
+        StoreBody(fetch, data, n);
+        return;
+    }
+    QByteArray decoded;
+    const ChunkedBody::Result result = fetch.Chunked->Feed(data, n, decoded);
+    StoreBody(fetch, decoded.constData(), decoded.size());
+    if (fetch.Disposed || fetch.State != fsReceivingBody) {
+        return;
+    }
+    if (result == ChunkedBody::Result::Malformed) {
+        EndUnfit(fetch, &THttpCli::BodyMalformed);
+    } else if (result == ChunkedBody::Result::Complete) {
+        NotifyFinished(fetch);
+        CloseFetch(fetch);
+    }
 }
 
 // The header is complete (or taken as missing): tell the owner, then pick the next state.
@@ -87,7 +116,7 @@ bool EndHeader(THttpCli& fetch) {
     }
     fetch.State = fetch.Status >= 300 ? fsRejected : fsReceivingBody;
     if (fetch.State == fsReceivingBody && fetch.ContentLength > kMaxBodyBytes) {
-        EndTooLarge(fetch);
+        EndUnfit(fetch, &THttpCli::BodyTooLarge);
         return false;
     }
     return true;
@@ -211,7 +240,7 @@ void ReadFetchWith(THttpCli& fetch, const ReceiveFunction& receive) {
         }
     }
     if (fetch.State == fsReceivingBody) {
-        StoreBody(fetch, start, end - start);
+        TakeBody(fetch, start, end - start);
     }
 }
 

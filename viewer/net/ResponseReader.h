@@ -22,7 +22,9 @@ constexpr int kMaxHeldHeader = 65536;
 // fetch's State (header reassembly in Held, status, length and dates, the body into Body),
 // telling the owner FetchHeaderDone and FetchProgress. Each chunk is in Body before the owner
 // hears of it. A body longer than kMaxBodyBytes, or declared so, ends the fetch at once:
-// BodyTooLarge is set, TempFile deleted, and the owner told FetchFinished.
+// BodyTooLarge is set, TempFile deleted, and the owner told FetchFinished. A chunked body is
+// stored decoded (the limit counts decoded bytes); its last chunk ends the fetch as a server
+// close would, and broken framing ends it like a body too large, with BodyMalformed set.
 void ReadFetchWith(THttpCli& fetch, const ReceiveFunction& receive);
 
 // The values of every `name:` line (name in lower case) of a header kept as it came, in order,

@@ -10,6 +10,9 @@ TTopForm::TTopForm(std::function<QWidget*()> mainWindow, std::function<bool()> i
 }
 
 void TTopForm::restoreRequest() {
+    if (restoreHidden_ && restoreHidden_()) {
+        return;
+    }
     QWidget* main = mainWindow_ ? mainWindow_() : nullptr;
     if (!main || (inTray_ && inTray_())) {
         return;

@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<vexa::TMainForm> mainForm;
     vexa::TTopForm topForm([&] { return static_cast<QWidget*>(mainForm.get()); },
                            [&] { return mainForm && mainForm->InTray(); });
+    topForm.SetHiddenRestore([&] { return mainForm && mainForm->RestoreHiddenWithoutTray(); });
     QObject::connect(&instance, &platform::SingleInstance::restoreRequested, &topForm, &vexa::TTopForm::restoreRequest);
 
     // A desktop session ends programs with SIGTERM: leave exactly as "Exit" does. A signal that

@@ -18,14 +18,9 @@ CabinetLoad LoadCabinetFile(const QString& path, CabinetTree& tree, QObject* own
     }
     const platform::FileRead read = platform::ReadRegularFile(path, kCabinetFileLimit);
     if (read.outcome == platform::ReadOutcome::TooLarge) {
-        platform::MessageRequest request;
-        request.owner = owner;
-        request.text =
-            QStringLiteral("The cabinet file \"%1\" is damaged (%2). It is left as it is.").arg(path, read.reason);
-        request.caption = QStringLiteral("Vexaview");
-        request.icon = platform::MsgIcon::Error;
-        request.buttons = platform::MsgOk;
-        platform::ShowMessage(request);
+        platform::ShowBox(
+            owner, platform::AppCaption(), platform::MsgIcon::Error,
+            QStringLiteral("The cabinet file \"%1\" is damaged (%2). It is left as it is.").arg(path, read.reason));
         return CabinetLoad::TooLarge;
     }
     if (read.outcome != platform::ReadOutcome::Read) {
@@ -36,13 +31,8 @@ CabinetLoad LoadCabinetFile(const QString& path, CabinetTree& tree, QObject* own
     if (result.ok) {
         return CabinetLoad::Loaded;
     }
-    platform::MessageRequest request;
-    request.owner = owner;
-    request.text = QStringLiteral("Invalid level (%1) for item \"%2\"").arg(result.badLevel).arg(result.badName);
-    request.caption = QStringLiteral("Vexaview");
-    request.icon = platform::MsgIcon::Error;
-    request.buttons = platform::MsgOk;
-    platform::ShowMessage(request);
+    platform::ShowBox(owner, platform::AppCaption(), platform::MsgIcon::Error,
+                      QStringLiteral("Invalid level (%1) for item \"%2\"").arg(result.badLevel).arg(result.badName));
     return CabinetLoad::InvalidLevel;
 }
 

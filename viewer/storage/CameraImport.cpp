@@ -1,7 +1,6 @@
 #include "viewer/storage/CameraImport.h"
 
 #include "platform/AtomicFile.h"
-#include "platform/Random.h"
 #include "platform/RegularFile.h"
 #include "viewer/storage/CabIndexRules.h"
 #include "viewer/storage/CabinetFile.h"
@@ -165,7 +164,7 @@ ImportResult ImportCameraSet(const ImportRequest& request, const CabinetTree& cu
             CameraRecord record = CameraRecord::FromBytes(span);
             if (request.skipKnownAddresses && knownAddresses.contains(record.URL)) {
                 ++result.skipped;
-            } else if (usedIds.size() >= static_cast<std::size_t>(CameraList::kIdRange)) {
+            } else if (const std::int32_t id = DrawFreeIdentifier(usedIds); id < 0) {
                 ++result.noIdentifier;
             } else {
                 // -1 (made while the other set had no cabinet) lands in the new cabinet, as
@@ -176,10 +175,6 @@ ImportResult ImportCameraSet(const ImportRequest& request, const CabinetTree& cu
                 } else {
                     record.CabIndex = cabindex::AfterImport(record.CabIndex, n);
                 }
-                std::int32_t id = 0;
-                do {
-                    id = platform::RandomInt(CameraList::kIdRange);
-                } while (usedIds.contains(id));
                 usedIds.insert(id);
                 record.CamID = id;
                 knownAddresses.insert(record.URL);
@@ -242,7 +237,7 @@ QString ProposedImportCabinetName(platform::DateTime today) {
         .arg(date.year % 100, 2, 10, QLatin1Char('0'));
 }
 
-std::optional<platform::MessageRequest> ImportReport(const ImportResult& result, QObject* owner) {
+platform::MessageRequest ImportReport(const ImportResult& result, QObject* owner) {
     platform::MessageRequest box;
     box.owner = owner;
     box.caption = QStringLiteral("Error Importing");
@@ -290,15 +285,15 @@ std::optional<platform::MessageRequest> ImportReport(const ImportResult& result,
         notes << QStringLiteral("%1 camera(s) were not imported: the list has no free camera identifier left.")
                      .arg(result.noIdentifier);
     }
+    // Also an import that added no camera says so: its cabinets were still created.
+    box.caption = QStringLiteral("Import - Vexaview");
+    box.text = QStringLiteral("Imported %1 of %2 cameras.").arg(result.imported).arg(result.total);
     if (notes.isEmpty()) {
-        return std::nullopt;
+        box.icon = platform::MsgIcon::Information;
+        return box;
     }
-    box.caption = QStringLiteral("Vexaview - Import");
     box.icon = platform::MsgIcon::Warning;
-    box.text = QStringLiteral("Imported %1 of %2 cameras. The files imported from were damaged:\n\n")
-                   .arg(result.imported)
-                   .arg(result.total) +
-               notes.join(QLatin1Char('\n'));
+    box.text += QStringLiteral(" The files imported from were damaged:\n\n") + notes.join(QLatin1Char('\n'));
     return box;
 }
 

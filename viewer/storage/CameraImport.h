@@ -7,7 +7,6 @@
 
 #include <QString>
 #include <functional>
-#include <optional>
 
 class QObject;
 
@@ -73,8 +72,8 @@ QString ProposedImportFolder();
 // "Imports " and the date as m/d/yy.
 QString ProposedImportCabinetName(platform::DateTime today);
 
-// The box to show for the result: a refusal, a failure, or a summary of what a damaged source
-// kept out. Nothing for a clean import.
-std::optional<platform::MessageRequest> ImportReport(const ImportResult& result, QObject* owner);
+// The box to show for the result: a refusal, a failure, or the count of cameras imported with,
+// for a damaged source, what it kept out.
+platform::MessageRequest ImportReport(const ImportResult& result, QObject* owner);
 
 } // namespace vexa

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <unordered_set>
 
 namespace vexa {
@@ -58,14 +59,9 @@ CameraList CameraList::AtPaths() {
 }
 
 void CameraList::ShowCantOpen() const {
-    platform::MessageRequest request;
-    request.owner = nullptr;
-    request.text = QStringLiteral("Can't open ") + listFile_;
-    request.caption = QStringLiteral("Disk Error");
-    request.icon = platform::MsgIcon::Error;
-    request.buttons = platform::MsgRetry | platform::MsgCancel;
     // Retry or Cancel, the operation ends here.
-    platform::ShowMessage(request);
+    platform::ShowBox(nullptr, QStringLiteral("Disk Error"), platform::MsgIcon::Error,
+                      QStringLiteral("Can't open ") + listFile_, platform::MsgRetry | platform::MsgCancel);
 }
 
 bool CameraList::Find(std::int32_t camId, CameraRecord& out) const {
@@ -159,11 +155,28 @@ std::int32_t CameraList::NewIdentifier() const {
             used.insert(id);
         }
     }
-    if (used.size() >= static_cast<std::size_t>(kIdRange)) {
+    return DrawFreeIdentifier(used);
+}
+
+bool CameraList::Add(CameraRecord& record) const {
+    const std::int32_t id = NewIdentifier();
+    if (id < 0) {
+        return false;
+    }
+    record.CamID = id;
+    return Store(record);
+}
+
+std::int32_t DrawFreeIdentifier(const std::unordered_set<std::int32_t>& used) {
+    constexpr auto kRange = static_cast<std::size_t>(CameraList::kIdRange);
+    // Only a set this large can hold them all; counting is left to that rare case.
+    if (used.size() >= kRange && std::count_if(used.begin(), used.end(), [](std::int32_t id) {
+                                     return id >= 0 && id < CameraList::kIdRange;
+                                 }) == static_cast<std::ptrdiff_t>(kRange)) {
         return -1;
     }
     for (;;) {
-        const std::int32_t id = platform::RandomInt(kIdRange);
+        const std::int32_t id = platform::RandomInt(CameraList::kIdRange);
         if (!used.contains(id)) {
             return id;
         }
@@ -235,14 +248,9 @@ bool CameraList::ReportIfDamaged(QObject* owner) const {
     if (read.outcome != platform::ReadOutcome::TooLarge) {
         return false;
     }
-    platform::MessageRequest request;
-    request.owner = owner;
-    request.text =
-        QStringLiteral("The camera list \"%1\" is damaged (%2). It is left as it is.").arg(listFile_, read.reason);
-    request.caption = QStringLiteral("Vexaview");
-    request.icon = platform::MsgIcon::Error;
-    request.buttons = platform::MsgOk;
-    platform::ShowMessage(request);
+    platform::ShowBox(
+        owner, platform::AppCaption(), platform::MsgIcon::Error,
+        QStringLiteral("The camera list \"%1\" is damaged (%2). It is left as it is.").arg(listFile_, read.reason));
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 class QObject;
@@ -67,6 +68,11 @@ public:
     // -1 only when every identifier is taken.
     std::int32_t NewIdentifier() const;
 
+    // Adds a camera: gives the record an identifier no other record uses and writes it after
+    // the last record. False (nothing written) when every identifier is taken or the list
+    // cannot be written.
+    bool Add(CameraRecord& record) const;
+
     // Applies `rule` to every record in file order and replaces the list with the result:
     // the scratch file is written whole and synced, then renamed over the list in one step, so
     // the list is always either the old or the new one. False (old list untouched, no message)
@@ -94,6 +100,10 @@ private:
     QString tempFile_;
     const OpenCameraLookup* openCameras_ = nullptr;
 };
+
+// An identifier drawn at random from 0..kIdRange-1 that `used` does not hold; -1 when it holds
+// them all.
+std::int32_t DrawFreeIdentifier(const std::unordered_set<std::int32_t>& used);
 
 // First run: the shipped list's records get the picture folder, counters, window place and
 // default view of the new settings; everything else, CabIndex and CamID included, stays. Any

@@ -27,14 +27,9 @@ std::vector<std::int32_t> CopyCamerasToCabinet(const CameraList& list, const std
         if (!list.Find(camId, record)) {
             continue;
         }
-        const std::int32_t id = list.NewIdentifier();
-        if (id < 0) {
-            break;
-        }
-        record.CamID = id;
         record.CabIndex = to;
-        if (list.Store(record)) {
-            copies.push_back(id);
+        if (list.Add(record)) {
+            copies.push_back(record.CamID);
         }
     }
     return copies;

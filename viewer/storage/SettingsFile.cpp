@@ -18,13 +18,7 @@ constexpr int kDefaultMainWidth = 385;
 constexpr int kDefaultMainHeight = 369;
 
 void Report(QObject* owner, const QString& text) {
-    platform::MessageRequest request;
-    request.owner = owner;
-    request.text = text;
-    request.caption = QStringLiteral("Vexaview");
-    request.icon = platform::MsgIcon::Warning;
-    request.buttons = platform::MsgOk;
-    platform::ShowMessage(request);
+    platform::ShowBox(owner, platform::AppCaption(), platform::MsgIcon::Warning, text);
 }
 
 void ReportDamaged(QObject* owner, const QString& path, qsizetype size) {

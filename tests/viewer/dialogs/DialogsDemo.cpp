@@ -21,7 +21,7 @@ public:
     explicit DemoHost(const QString& dir)
         : list_(dir + QStringLiteral("/zcamsl.dat"), dir + QStringLiteral("/zcamtl.dat")) {}
     vexa::CameraList Cameras() const override { return list_; }
-    std::vector<vexa::TCameraForm*> OpenCameraWindows() const override { return {}; }
+    std::vector<vexa::ChangeableWindow*> OpenCameraWindows() const override { return {}; }
     bool RestartMonitorEntry(const vexa::CameraRecord&, int) override { return false; }
 
 private:

@@ -15,7 +15,7 @@ using namespace vexa;
 
 TEST(ImportForm, ControlsAndBrowseButtonPlace) {
     TImportForm form;
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("Vexaview - Import"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Import - Vexaview"));
     EXPECT_TRUE(form.CheckBox1->isChecked());
     EXPECT_EQ(form.CheckBox1->text(), QStringLiteral("Do not import cameras already in the list (same picture URL)."));
     EXPECT_EQ(form.InsetButton2->Caption(), QStringLiteral("Import"));
@@ -58,7 +58,7 @@ TEST(ImportForm, BrowseStartsAtTheEditAndTakesTheChoice) {
 
 TEST(ImportingForm, CountsAndPercentage) {
     TImportingForm importing;
-    EXPECT_EQ(importing.windowTitle(), QStringLiteral("Vexaview - Importing"));
+    EXPECT_EQ(importing.windowTitle(), QStringLiteral("Importing - Vexaview"));
     EXPECT_EQ(importing.ProgressBar1->maximum(), 100);
     EXPECT_TRUE(importing.EraseBackground());
     importing.ShowProgress(0, 0, 0);

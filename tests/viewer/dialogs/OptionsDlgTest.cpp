@@ -46,7 +46,7 @@ public:
     FakeOptionsHost(QString listFile, QString tempFile) : list(std::move(listFile), std::move(tempFile)) {}
 
     CameraList Cameras() const override { return list; }
-    std::vector<TCameraForm*> OpenCameraWindows() const override { return windows; }
+    std::vector<ChangeableWindow*> OpenCameraWindows() const override { return windows; }
     bool RestartMonitorEntry(const CameraRecord& record, int delay) override {
         if (!monitored.count(record.CamID)) {
             return false;
@@ -63,7 +63,7 @@ public:
     };
 
     CameraList list;
-    std::vector<TCameraForm*> windows;
+    std::vector<ChangeableWindow*> windows;
     std::set<int> monitored;
     std::vector<Restart> restarts;
 };

@@ -86,7 +86,9 @@ TEST_F(ImportCommandTest, ImportUnderTheProposedNameWhenNoneIsGiven) {
     ASSERT_EQ(CameraList::AtPaths().ReadAll().size(), 1u);
     EXPECT_EQ(CameraList::AtPaths().ReadAll().front().CabIndex, 2);
     EXPECT_TRUE(main_.isEnabled());
-    EXPECT_TRUE(messages_.asked().isEmpty());
+    ASSERT_EQ(messages_.asked().size(), 1);
+    EXPECT_EQ(messages_.asked().front().text, "Imported 1 of 1 cameras.");
+    EXPECT_EQ(messages_.asked().front().owner, &main_);
     for (QWidget* w : QApplication::topLevelWidgets()) {
         EXPECT_EQ(qobject_cast<TImportingForm*>(w), nullptr) << "the importing window is gone";
     }
@@ -115,4 +117,26 @@ TEST_F(ImportCommandTest, RefusalIsOneBox) {
     EXPECT_EQ(messages_.asked().front().owner, &main_);
     EXPECT_EQ(ReadFile(Paths().CabinetFile), before);
     EXPECT_TRUE(main_.isEnabled());
+}
+
+// Every camera of the set is already here: the cabinets are still added, and the box says that
+// none of the cameras came along.
+TEST_F(ImportCommandTest, AnImportOfKnownCamerasStillEndsWithTheCount) {
+    QByteArray known;
+    for (int id = 1; id <= 3; ++id) {
+        known += Record(id, 0, QStringLiteral("http://127.0.0.1/%1.jpg").arg(id));
+    }
+    WriteFile(Paths().CamListFile, known);
+    WriteFile(source_ + QStringLiteral("/zcamsl.dat"), known);
+    EXPECT_TRUE(run([&](TImportForm& form) {
+        form.Edit1->setText(source_);
+        form.CheckBox1->setChecked(true);
+        return int(mrOk);
+    }));
+    EXPECT_EQ(ReadFile(Paths().CamListFile), known);
+    EXPECT_EQ(ReadFile(Paths().CabinetFile), "General\r\nImports 12/22/26\r\n\tHome\r\n");
+    ASSERT_EQ(messages_.asked().size(), 1);
+    EXPECT_EQ(messages_.asked().front().text, "Imported 0 of 3 cameras.");
+    EXPECT_EQ(messages_.asked().front().caption, "Import - Vexaview");
+    EXPECT_EQ(messages_.asked().front().icon, platform::MsgIcon::Information);
 }

@@ -322,6 +322,32 @@ TEST_F(MainWindowCommandsTest, ACameraRenamedInPlaceIsStoredTrimmedAndCutAndReac
     form.SetMonitorLink(nullptr);
 }
 
+// Capitals sort among the small letters, after a refill, a new camera and a rename alike.
+TEST_F(MainWindowCommandsTest, TheCameraListSortsAsAUserReads) {
+    Prepare("General\r\n");
+    Add(Camera(10, QStringLiteral("Zoo"), 0));
+    Add(Camera(11, QStringLiteral("apple"), 0));
+    Add(Camera(12, QStringLiteral("banana"), 0));
+    TMainForm& form = Start();
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(ListCaptions(), (QStringList{"apple", "banana", "Zoo"}));
+
+    editAnswer_ = [](CameraRecord& record) {
+        record.Desc = QStringLiteral("Bank");
+        return true;
+    };
+    form.NewCameraClick();
+    EXPECT_EQ(ListCaptions(), (QStringList{"apple", "banana", "Bank", "Zoo"}));
+
+    SelectInList({QStringLiteral("Zoo")});
+    form.Rename1->trigger();
+    TypeAndEnter(form.ListV->viewport(), QStringLiteral("aardvark"));
+    QCoreApplication::processEvents(); // the list sorts itself once the edit is over
+    EXPECT_EQ(ListCaptions(), (QStringList{"aardvark", "apple", "banana", "Bank"}));
+}
+
 TEST_F(MainWindowCommandsTest, DelWhileANameIsEditedDeletesACharacterNotTheCamera) {
     TMainForm& form = StartWithTree();
     SelectInList({QStringLiteral("General cam")});

@@ -263,3 +263,35 @@ TEST_F(WindowGroupTest, RealNotificationArea) {
     EXPECT_TRUE(allVisible());
     EXPECT_FALSE(group_->Tray().Icon()->isVisible());
 }
+
+TEST_F(WindowGroupTest, WithoutATrayAPasswordHidesTheGroupAndOnlyTheHiddenRestoreAsksForIt) {
+    trayAvailable_ = false;
+    settings_.TrayPassword = ProtectTrayPassword(QStringLiteral("secret"));
+    EXPECT_FALSE(group_->RestoreHiddenWithoutTray()); // nothing hidden yet: not taken
+
+    group_->ShrinkToTray();
+    EXPECT_TRUE(noneVisible()); // not minimized, where anyone could restore them
+    EXPECT_TRUE(group_->InTray());
+    EXPECT_FALSE(group_->Tray().IsAdded());
+    EXPECT_FALSE(group_->AllMinimized());
+    ASSERT_EQ(messages_.asked().size(), 1);
+    EXPECT_TRUE(messages_.asked().front().text.contains(QStringLiteral("hidden")));
+    EXPECT_TRUE(messages_.asked().front().text.contains(QStringLiteral("Start Vexaview again")));
+
+    // The second start: a wrong password and Cancel keep everything hidden.
+    answers_ = {QStringLiteral("wrong"), QString()};
+    EXPECT_TRUE(group_->RestoreHiddenWithoutTray());
+    EXPECT_EQ(runs_, 2);
+    EXPECT_TRUE(noneVisible());
+    EXPECT_TRUE(group_->InTray());
+
+    answers_ = {QStringLiteral("secret")};
+    EXPECT_TRUE(group_->RestoreHiddenWithoutTray());
+    EXPECT_TRUE(allVisible());
+    EXPECT_FALSE(group_->InTray());
+    EXPECT_FALSE(group_->RestoreHiddenWithoutTray());
+
+    group_->ShrinkToTray();
+    EXPECT_TRUE(noneVisible());
+    EXPECT_EQ(boxes().filter(QStringLiteral("hidden")).size(), 1); // said once
+}

@@ -102,6 +102,14 @@ TEST_F(MonitorChainTest, ANewIntervalForEveryCameraRestartsItsEntryAfterTheGiven
     EXPECT_FALSE(chain_->RestartEntry(unwatched, 0));
 }
 
+TEST_F(MonitorChainTest, RowsSortAsTheCameraListDoes) {
+    host_.openWindows = {1, 2, 3};
+    Watch(Camera(1, server_.url("/z"), 60, QStringLiteral("Zoo")));
+    Watch(Camera(2, server_.url("/a"), 60, QStringLiteral("apple")));
+    Watch(Camera(3, server_.url("/b"), 60, QStringLiteral("banana")));
+    EXPECT_EQ(Captions(), (QStringList{"apple", "banana", "Zoo"}));
+}
+
 TEST_F(MonitorChainTest, RowsAreSortedByNameAndKnowTheirEntries) {
     host_.openWindows = {1, 2, 3}; // no traffic needed here
     TCamMon& zeta = Watch(Camera(1, server_.url("/z"), 60, QStringLiteral("Zeta")));

@@ -1,12 +1,14 @@
 #include "tests/support/DigestPeer.h"
 #include "tests/support/NginxPeer.h"
 #include "tests/support/ScriptedServer.h"
+#include "tests/support/StreamPeers.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/ToolRun.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 using vexa::test::ScriptedServer;
@@ -211,4 +213,86 @@ TEST(VexaFetch, FetchesFromABracketedIpv6Address) {
     QFile secured(out);
     ASSERT_TRUE(secured.open(QIODevice::ReadOnly));
     EXPECT_EQ(secured.readAll(), "SECURE OVER SIX");
+}
+
+// HTTP/1.1 servers answer chunked even to an HTTP/1.0 request: the kept file is the picture
+// without its framing, whether the server closes after the last chunk or holds the line open.
+TEST(VexaFetch, KeepsAChunkedBodyDecoded) {
+    vexa::test::TempDir dir;
+    const QString out = dir.file(QStringLiteral("pic.jpg"));
+    const QByteArray reply = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                             "5;x=y\r\n\xff\xd8JPE\r\n2\r\nG!\r\n0\r\nExpires: 0\r\n\r\n";
+    const std::vector<ScriptedServer::Step> scripts[] = {
+        ScriptedServer::SplitReply(reply, {50, 57, 70}),
+        {ScriptedServer::Send(reply), ScriptedServer::Hold()},
+    };
+    for (const auto& script : scripts) {
+        ScriptedServer server(script);
+        ASSERT_TRUE(server.start());
+        const ToolRun run = FetchTool({"--timeout", "5", "-o", out, QString::fromLatin1(server.url("/cam.jpg"))});
+        EXPECT_EQ(run.exitCode, 0) << run.out.constData();
+        EXPECT_TRUE(run.out.endsWith("status 200 bytes 7\n")) << run.out.constData();
+        QFile kept(out);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), "\xff\xd8JPEG!");
+    }
+}
+
+// A chunk that breaks its framing, or a chunked body cut off before its last chunk, is no
+// picture: the kept file stays.
+TEST(VexaFetch, ABrokenOrUnfinishedChunkedBodyLeavesTheOutputFile) {
+    struct Case {
+        const char* name;
+        QByteArray body;
+        const char* lastLineEnd;
+    };
+    const Case cases[] = {
+        {"size not hex", "4\r\nJPEG\r\nxyz\r\n", "left as it was: bad body\n"},
+        {"size that lies", "2\r\nJPEG\r\n0\r\n\r\n", "left as it was: bad body\n"},
+        {"cut off", "10\r\nJPEG", "left as it was: body cut short\n"},
+    };
+    vexa::test::TempDir dir;
+    const QString out = dir.file(QStringLiteral("pic.jpg"));
+    for (const Case& c : cases) {
+        ScriptedServer server({ScriptedServer::Send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + c.body),
+                               ScriptedServer::Close()});
+        ASSERT_TRUE(server.start());
+        {
+            QFile old(out);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("OLD PICTURE");
+        }
+        const ToolRun run = FetchTool({"-o", out, QString::fromLatin1(server.url("/cam.jpg"))});
+        EXPECT_EQ(run.exitCode, 0) << c.name << run.out.constData();
+        EXPECT_TRUE(run.out.endsWith(c.lastLineEnd)) << c.name << "\n" << run.out.right(200).constData();
+        QFile kept(out);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), "OLD PICTURE") << c.name;
+    }
+}
+
+// ffmpeg's HTTP server sends a picture chunked, as an HTTP/1.1 answer.
+TEST(VexaFetch, KeepsAPictureFromFfmpegsChunkedServer) {
+    vexa::test::TempDir dir;
+    const QString picture = dir.file(QStringLiteral("source.jpg"));
+    {
+        QProcess make;
+        make.start(QStringLiteral("ffmpeg"),
+                   {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=160x120", "-frames:v", "1", picture});
+        ASSERT_TRUE(make.waitForFinished(30000) && make.exitCode() == 0) << "ffmpeg is installed by scripts/deps";
+    }
+    QFile source(picture);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray expected = source.readAll();
+    vexa::test::FfmpegPeer ffmpeg;
+    ASSERT_TRUE(ffmpeg.startStill(picture)) << ffmpeg.error().toStdString();
+    const QString out = dir.file(QStringLiteral("pic.jpg"));
+    const ToolRun run = FetchTool({"--timeout", "10", "-o", out, QString::fromLatin1(ffmpeg.url())});
+    EXPECT_EQ(run.exitCode, 0) << run.out.constData();
+    EXPECT_TRUE(run.out.contains("header status 200\n")) << run.out.constData();
+    EXPECT_TRUE(run.out.endsWith("status 200 bytes " + QByteArray::number(expected.size()) + "\n"))
+        << run.out.constData();
+    QFile kept(out);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), expected);
 }

@@ -27,6 +27,7 @@ protected:
         ASSERT_TRUE(fetch->Body->open(QIODevice::WriteOnly));
         owner.log.clear();
         owner.headers = 0;
+        owner.finished = 0;
     }
 
     // Feeds each piece as one read.
@@ -41,7 +42,9 @@ protected:
     }
 
     QByteArray BodyFile() {
-        fetch->Body->flush();
+        if (fetch->Body) { // freed when the fetch finished
+            fetch->Body->flush();
+        }
         QFile file(fetch->TempFile);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
     }
@@ -293,4 +296,69 @@ TEST(HeaderValues, EveryLineOfTheNameInOrderAsItCame) {
               (QList<QByteArray>{"Digest nonce=\"Ab\"", "Basic realm=\"x\""}));
     EXPECT_EQ(HeaderValues(header, "location"), QList<QByteArray>{"/Moved.jpg"});
     EXPECT_TRUE(HeaderValues(header, "date").isEmpty());
+}
+
+// A chunked answer (what HTTP/1.1 servers send even to an HTTP/1.0 request) is stored without
+// its framing, wherever the reads split it, and its last chunk ends the fetch.
+TEST_F(FedFetch, AChunkedBodyIsStoredDecodedAndItsLastChunkEndsTheFetch) {
+    const QByteArray reply = "HTTP/1.1 200 OK\r\nContent-Length: 99\r\nTransfer-Encoding: Chunked\r\n\r\n"
+                             "4;ext=1\r\n\xff\xd8\r\n\r\n3\r\nabc\r\n0\r\nX-Trailer: t\r\n\r\n";
+    for (qsizetype cut = 1; cut < reply.size(); ++cut) {
+        Reset();
+        Feed({reply.left(cut), reply.mid(cut)});
+        ASSERT_EQ(fetch->ContentLength, 0) << "the length means nothing beside chunked; cut " << cut;
+        ASSERT_EQ(fetch->State, fsClosed) << cut;
+        ASSERT_EQ(owner.finished, 1) << cut;
+        ASSERT_FALSE(fetch->BodyMalformed) << cut;
+        ASSERT_EQ(fetch->Received, 7) << cut;
+        ASSERT_EQ(BodyFile(), "\xff\xd8\r\nabc") << cut;
+    }
+}
+
+TEST_F(FedFetch, ChunkedTable) {
+    struct Row {
+        const char* name;
+        QByteArray reply;
+        TFetchState state;
+        bool malformed;
+        QByteArray body;
+    };
+    const Row rows[] = {
+        {"gzip then chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n1\r\nz\r\n0\r\n\r\n",
+         fsClosed, false, "z"},
+        {"chunked not last", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked, gzip\r\n\r\n1\r\nz", fsReceivingBody,
+         false, "1\r\nz"},
+        {"not finished yet", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab", fsReceivingBody, false,
+         "ab"},
+        {"broken size", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nab\r\nzz\r\n", fsClosed, true, ""},
+        {"size that lies", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nab\r\n0\r\n\r\n", fsClosed, true,
+         ""},
+        {"rejected answer", "HTTP/1.1 404 Not Found\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", fsRejected, false,
+         ""},
+    };
+    for (const Row& row : rows) {
+        Reset();
+        Feed({row.reply});
+        EXPECT_EQ(fetch->State, row.state) << row.name;
+        EXPECT_EQ(fetch->BodyMalformed, row.malformed) << row.name;
+        if (row.malformed) {
+            EXPECT_FALSE(QFile::exists(fetch->TempFile)) << row.name << ": nothing of a broken body is kept";
+            EXPECT_EQ(owner.finished, 1) << row.name;
+        } else {
+            EXPECT_EQ(BodyFile(), row.body) << row.name;
+        }
+    }
+}
+
+// The limit counts the decoded bytes, not the framing around them.
+TEST_F(FedFetch, TheBodyLimitCountsDecodedBytesOfAChunkedBody) {
+    Feed({"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"});
+    fetch->Received = static_cast<std::int32_t>(kMaxBodyBytes - 3);
+    Feed({"3\r\nabc\r\n"});
+    EXPECT_FALSE(fetch->BodyTooLarge);
+    EXPECT_EQ(fetch->Received, kMaxBodyBytes);
+    Feed({"1\r\nd\r\n"});
+    EXPECT_TRUE(fetch->BodyTooLarge);
+    EXPECT_EQ(fetch->State, fsClosed);
+    EXPECT_FALSE(QFile::exists(fetch->TempFile));
 }

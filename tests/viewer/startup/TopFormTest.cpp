@@ -53,3 +53,23 @@ TEST(TTopForm, ARequestBeforeTheMainWindowExistsIsDroppedAndALaterOneFindsIt) {
     EXPECT_FALSE(main->isMinimized());
     EXPECT_TRUE(main->isVisible());
 }
+
+TEST(TTopForm, TheHiddenRestoreIsAskedFirstAndTakesTheRequestWhenItSaysSo) {
+    QWidget main;
+    main.showMinimized();
+    bool taken = true;
+    int asked = 0;
+    TTopForm top([&] { return &main; }, [] { return false; });
+    top.SetHiddenRestore([&] {
+        ++asked;
+        return taken;
+    });
+    top.restoreRequest();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(main.isMinimized()); // the hidden restore answered for the group
+
+    taken = false;
+    top.restoreRequest();
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(main.isMinimized());
+}

@@ -139,7 +139,10 @@ TEST_F(CameraImportTest, CabinetsHangBelowTheNewOneAndCamerasFollowThem) {
     EXPECT_EQ(result.imported, 4);
     EXPECT_EQ(result.skipped, 2);
     EXPECT_EQ(result.cabinets, 3);
-    EXPECT_FALSE(ImportReport(result, nullptr).has_value());
+    const platform::MessageRequest box = ImportReport(result, nullptr);
+    EXPECT_EQ(box.text, "Imported 4 of 6 cameras.");
+    EXPECT_EQ(box.caption, "Import - Vexaview");
+    EXPECT_EQ(box.icon, platform::MsgIcon::Information);
     EXPECT_EQ(ReadFile(Paths().CabinetFile), "General\r\nWeather\r\nImported\r\n\tHome\r\n\t\tGarden\r\n\tWork\r\n");
     EXPECT_TRUE(ReadFile(Paths().CamListFile).startsWith(ownBefore));
     const std::map<std::int32_t, QString> expected = {
@@ -241,10 +244,9 @@ TEST_F(CameraImportTest, RefusalsWriteNothing) {
         const ImportResult result = ImportCameraSet(request, current_, Paths().CabinetFile, list_);
         EXPECT_EQ(result.status, c.status) << c.what;
         const auto box = ImportReport(result, nullptr);
-        ASSERT_TRUE(box.has_value()) << c.what;
-        EXPECT_EQ(box->text, c.text) << c.what;
-        EXPECT_EQ(box->caption, QStringLiteral("Error Importing")) << c.what;
-        EXPECT_EQ(box->icon, platform::MsgIcon::Error) << c.what;
+        EXPECT_EQ(box.text, c.text) << c.what;
+        EXPECT_EQ(box.caption, QStringLiteral("Error Importing")) << c.what;
+        EXPECT_EQ(box.icon, platform::MsgIcon::Error) << c.what;
         EXPECT_EQ(ReadFile(Paths().CamListFile), listBefore) << c.what;
         EXPECT_EQ(ReadFile(Paths().CabinetFile), cabinetsBefore) << c.what;
     }
@@ -279,13 +281,12 @@ TEST_F(CameraImportTest, DamagedSourceImportsWhatIsWholeAndReportsTheRest) {
     EXPECT_EQ(shown(), expected);
 
     const auto box = ImportReport(result, nullptr);
-    ASSERT_TRUE(box.has_value());
-    EXPECT_EQ(box->icon, platform::MsgIcon::Warning);
-    EXPECT_TRUE(box->text.startsWith(QStringLiteral("Imported 2 of 3 cameras."))) << box->text.toStdString();
-    EXPECT_TRUE(box->text.contains(QStringLiteral("1 damaged camera record(s)")));
-    EXPECT_TRUE(box->text.contains(QStringLiteral("The last 100 bytes")));
-    EXPECT_TRUE(box->text.contains(QStringLiteral("Invalid level (4) for item \"Lost\"")));
-    EXPECT_TRUE(box->text.contains(QStringLiteral("put into \"Imported\"")));
+    EXPECT_EQ(box.icon, platform::MsgIcon::Warning);
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral("Imported 2 of 3 cameras."))) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(QStringLiteral("1 damaged camera record(s)")));
+    EXPECT_TRUE(box.text.contains(QStringLiteral("The last 100 bytes")));
+    EXPECT_TRUE(box.text.contains(QStringLiteral("Invalid level (4) for item \"Lost\"")));
+    EXPECT_TRUE(box.text.contains(QStringLiteral("put into \"Imported\"")));
 }
 
 TEST_F(CameraImportTest, UnreadableFilesStopBeforeAnyWrite) {
@@ -309,8 +310,7 @@ TEST_F(CameraImportTest, UnreadableFilesStopBeforeAnyWrite) {
     result = import();
     EXPECT_EQ(result.status, ImportStatus::SourceUnreadable);
     const auto box = ImportReport(result, nullptr);
-    ASSERT_TRUE(box.has_value());
-    EXPECT_TRUE(box->text.startsWith(QStringLiteral("Can't read file \"%1/zcamsl.dat\"").arg(source_)));
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral("Can't read file \"%1/zcamsl.dat\"").arg(source_)));
     EXPECT_EQ(ReadFile(ownList), listBefore);
     EXPECT_EQ(ReadFile(Paths().CabinetFile), cabinetsBefore);
     EXPECT_FALSE(QFileInfo::exists(Paths().CamTempFile));
@@ -371,8 +371,7 @@ TEST_F(CameraImportTest, WriteFailurePartWayLeavesBothFilesAsTheyWere) {
         EXPECT_FALSE(QFileInfo::exists(Paths().CamTempFile)) << c.what;
         EXPECT_EQ(QDir(QFileInfo(Paths().CabinetFile).absolutePath()).entryList(QDir::Files).size(), 2) << c.what;
         const auto box = ImportReport(result, nullptr);
-        ASSERT_TRUE(box.has_value()) << c.what;
-        EXPECT_TRUE(box->text.contains(QStringLiteral("no camera or cabinet was changed"))) << c.what;
+        EXPECT_TRUE(box.text.contains(QStringLiteral("no camera or cabinet was changed"))) << c.what;
     }
     std::signal(SIGXFSZ, SIG_DFL);
 }

@@ -15,6 +15,7 @@
 #include <map>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unordered_set>
 
 using namespace vexa;
 
@@ -121,6 +122,33 @@ TEST_F(CameraListTest, NewIdentifierDrawsUntilUnused) {
     });
     EXPECT_EQ(list_.NewIdentifier(), 31999);
     EXPECT_EQ(ranges, (std::vector<int>{32000, 32000, 32000, 32000}));
+}
+
+TEST_F(CameraListTest, AddGivesAFreeIdentifierAndAppends) {
+    writeList({Camera(5, 0, QStringLiteral("A"))});
+    std::vector<int> draws = {5, 12};
+    platform::SetRandomForTest([&](int) {
+        const int v = draws.front();
+        draws.erase(draws.begin());
+        return v;
+    });
+    CameraRecord added = Camera(-1, 2, QStringLiteral("New"));
+    ASSERT_TRUE(list_.Add(added));
+    EXPECT_EQ(added.CamID, 12);
+    EXPECT_EQ(ids(), (std::vector<std::int32_t>{5, 12}));
+}
+
+// Identifiers outside 0..31999 (a hand-edited list) do not count towards a full range.
+TEST(DrawFreeIdentifier, IsMinusOneOnlyWhenTheWholeRangeIsTaken) {
+    std::unordered_set<std::int32_t> used;
+    for (std::int32_t id = 0; id < CameraList::kIdRange; ++id) {
+        used.insert(id);
+    }
+    EXPECT_EQ(DrawFreeIdentifier(used), -1);
+    used.erase(31000);
+    used.insert(-7);
+    used.insert(40000);
+    EXPECT_EQ(DrawFreeIdentifier(used), 31000);
 }
 
 TEST_F(CameraListTest, StoreReplacesInPlaceOrAppends) {

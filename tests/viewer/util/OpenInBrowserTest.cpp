@@ -117,8 +117,12 @@ TEST(OpenInBrowser, FallsBackToXdgOpen) {
 
 TEST(OpenInBrowser, FailedLookUpIsRetriedAndSuccessIsKept) {
     FakeDesktop desktop;
-    OpenInBrowser(QStringLiteral("http://127.0.0.1/"));
-    EXPECT_TRUE(BrowserPath().isEmpty()); // nothing found, nothing shown
+    {
+        test::ScriptedMessages messages;
+        OpenInBrowser(QStringLiteral("http://127.0.0.1/"));
+        EXPECT_TRUE(BrowserPath().isEmpty());
+        EXPECT_EQ(messages.asked().size(), 1); // nothing found: said, with the address
+    }
 
     const QString first = desktop.bin() + QStringLiteral("/xdg-open");
     desktop.browser(first);
@@ -130,8 +134,10 @@ TEST(OpenInBrowser, FailedLookUpIsRetriedAndSuccessIsKept) {
     desktop.browser(desktop.bin() + QStringLiteral("/other"));
     desktop.defaultBrowserEntry("other.desktop");
     desktop.entry(QStringLiteral("other.desktop"), "other %u");
+    QFile::remove(desktop.record());
     OpenInBrowser(QStringLiteral("http://127.0.0.1/two"));
     EXPECT_EQ(BrowserPath(), first);
+    EXPECT_EQ(desktop.receivedArguments(), QStringList{QStringLiteral("http://127.0.0.1/two")});
 }
 
 TEST(OpenInBrowser, AnAddressThatLooksLikeASwitchIsNotPassedOn) {
@@ -141,4 +147,63 @@ TEST(OpenInBrowser, AnAddressThatLooksLikeASwitchIsNotPassedOn) {
     EXPECT_TRUE(BrowserPath().isEmpty()); // not even looked up, so nothing was started
     OpenInBrowser(QStringLiteral("http://127.0.0.1/after"));
     EXPECT_EQ(desktop.receivedArguments(), QStringList{QStringLiteral("http://127.0.0.1/after")});
+}
+
+namespace {
+
+// Runs the event loop until a box was asked for or the bound is reached.
+void WaitForBox(const test::ScriptedMessages& messages) {
+    QDeadlineTimer deadline(20000);
+    while (messages.asked().isEmpty() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+}
+
+} // namespace
+
+TEST(OpenInBrowser, SaysOnceWhenNothingCanOpenTheAddressAndShowsItForCopying) {
+    struct Case {
+        const char* name;
+        QByteArray xdgOpen; // empty: no xdg-open at all
+    };
+    const Case cases[] = {
+        {"no browser and no xdg-open", {}},
+        {"xdg-open finds no way to open it", "echo 'xdg-open: no method available' >&2\nexit 3\n"},
+        {"xdg-open fails to run the handler", "exit 4\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDesktop desktop;
+        if (!c.xdgOpen.isEmpty()) {
+            desktop.script(desktop.bin() + QStringLiteral("/xdg-open"), c.xdgOpen);
+        }
+        test::ScriptedMessages messages;
+        OpenInBrowser(kNastyAddress);
+        WaitForBox(messages);
+        // Give a second, wrong report the chance to arrive.
+        for (int i = 0; i < 20; ++i) {
+            QCoreApplication::processEvents();
+            QThread::msleep(5);
+        }
+        ASSERT_EQ(messages.asked().size(), 1);
+        const platform::MessageRequest& box = messages.asked().front();
+        EXPECT_TRUE(box.text.contains(kNastyAddress)) << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(QStringLiteral("could not be opened")));
+        EXPECT_TRUE(box.selectableText);
+    }
+}
+
+TEST(OpenInBrowser, AnXdgOpenThatSucceedsShowsNothing) {
+    FakeDesktop desktop;
+    desktop.browser(desktop.bin() + QStringLiteral("/xdg-open"));
+    test::ScriptedMessages messages;
+    OpenInBrowser(QStringLiteral("http://127.0.0.1/fine"));
+    EXPECT_EQ(desktop.receivedArguments(), QStringList{QStringLiteral("http://127.0.0.1/fine")});
+    // The script has ended once its record exists; its exit must not be taken for a failure.
+    for (int i = 0; i < 50; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    EXPECT_TRUE(messages.asked().isEmpty());
 }
