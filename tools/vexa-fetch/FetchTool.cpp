@@ -1,5 +1,6 @@
 #include "tools/vexa-fetch/FetchTool.h"
 
+#include "viewer/net/FetchFailure.h"
 #include "viewer/net/FetchOwner.h"
 #include "viewer/net/HttpDate.h"
 #include "viewer/net/HttpEngine.h"
@@ -65,6 +66,9 @@ protected:
             End(f, 1);
             return;
         }
+        if (const QString failure = FetchFailureText(f.Status); !failure.isEmpty()) {
+            std::printf("failed %s\n", qPrintable(failure));
+        }
         if (!output_.isEmpty()) {
             // Only a whole picture body replaces the file: the picture kept from an earlier run
             // must survive a 304, an error page, a failed lookup or a body cut short.
@@ -108,6 +112,9 @@ private:
         }
         if (f.BodyMalformed) {
             return QStringLiteral("bad body");
+        }
+        if (QString failure = FetchFailureText(f.Status); !failure.isEmpty()) {
+            return failure;
         }
         if (f.State != fsReceivingBody || f.Status < 200 || f.Status > 299) {
             return f.Status == kStatusNone ? QStringLiteral("no status line") : QStringLiteral("no picture body");

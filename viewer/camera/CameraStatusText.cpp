@@ -1,5 +1,6 @@
 #include "viewer/camera/CameraStatusText.h"
 
+#include "viewer/net/FetchFailure.h"
 #include "viewer/util/AgeText.h"
 
 #include <cmath>
@@ -53,18 +54,11 @@ FetchJudgement JudgeFetch(int status, qint64 bodySize, std::uint32_t bodyCrc, st
         return {QStringLiteral("bad password"), FetchAction::None};
     case 404:
         return {QStringLiteral("bad URL path"), FetchAction::None};
-    case 601:
-        return {QStringLiteral("no internet"), FetchAction::None};
-    case 602:
-        return {QStringLiteral("bad URL server"), FetchAction::None};
-    case 603:
-        return {QStringLiteral("untrusted certificate"), FetchAction::None};
-    case 604:
-        return {QStringLiteral("certificate changed"), FetchAction::None};
-    case 605:
-        return {QStringLiteral("secure connection failed"), FetchAction::None};
     default:
         break;
+    }
+    if (QString failure = FetchFailureText(status); !failure.isEmpty()) {
+        return {std::move(failure), FetchAction::None};
     }
     if (status >= 400) {
         return {QStringLiteral("bad URL"), FetchAction::None};

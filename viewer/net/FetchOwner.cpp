@@ -179,6 +179,10 @@ THttpCli* FindFetchByLookup(int lookupMsg) {
     return FindFetch([lookupMsg](const THttpCli& f) { return f.LookupMsg == lookupMsg; });
 }
 
+THttpCli* FindFetchBySerial(std::uint64_t serial) {
+    return FindFetch([serial](const THttpCli& f) { return f.Serial == serial; });
+}
+
 void NotifyStateChanged(THttpCli& fetch) {
     if (FetchOwner* owner = OwnerOf(fetch)) {
         owner->HandleStateChanged(fetch);

@@ -77,7 +77,9 @@ protected:
     virtual void FetchHeaderDone(THttpCli& fetch) { (void)fetch; }
     // A chunk of body bytes arrived (Received already counts it).
     virtual void FetchProgress(THttpCli& fetch) { (void)fetch; }
-    // The server closed the connection, or the lookup failed (601, 602). Body is closed.
+    // The server closed the connection, or the fetch ended without a response: the lookup or
+    // every connect failed, the header was too large (Status holds the result code, see
+    // FetchFailure.h). Body is closed.
     virtual void FetchFinished(THttpCli& fetch) { (void)fetch; }
     // An older fetch is being aborted by a new start ("aborting...").
     virtual void FetchAborting(THttpCli& fetch) { (void)fetch; }
@@ -95,6 +97,7 @@ std::vector<FetchOwner*> FetchOwnersInOrder();
 // The fetch whose socket (or pending lookup) matches, walking the owners in order; nullptr.
 THttpCli* FindFetchBySocket(platform::SocketHandle socket);
 THttpCli* FindFetchByLookup(int lookupMsg);
+THttpCli* FindFetchBySerial(std::uint64_t serial);
 
 // Engine to owner: calls the owner's handler, if the fetch still has one.
 void NotifyStateChanged(THttpCli& fetch);

@@ -32,13 +32,17 @@ enum TFetchState : std::uint8_t {
 };
 
 // Result codes in THttpCli::Status besides the HTTP status codes 100..599.
-constexpr int kStatusNone = 0;          // no status line read (yet)
-constexpr int kStatusClosed = 404;      // written by CloseFetch after the owner was told of the end
-constexpr int kStatusNetworkDown = 601; // lookup failed: network down
-constexpr int kStatusNoSuchHost = 602;  // lookup failed: host not found, try again, no data
-constexpr int kStatusUntrusted = 603;   // https: a certificate nobody vouches for, and no pin
-constexpr int kStatusCertChanged = 604; // https: a certificate other than the pinned one
-constexpr int kStatusTlsFailed = 605;   // https: no secure connection (handshake, tunnel or record failed)
+constexpr int kStatusNone = 0;             // no status line read (yet)
+constexpr int kStatusClosed = 404;         // written by CloseFetch after the owner was told of the end
+constexpr int kStatusNetworkDown = 601;    // lookup failed: network down
+constexpr int kStatusNoSuchHost = 602;     // lookup failed: host not found, try again, no data
+constexpr int kStatusUntrusted = 603;      // https: a certificate nobody vouches for, and no pin
+constexpr int kStatusCertChanged = 604;    // https: a certificate other than the pinned one
+constexpr int kStatusTlsFailed = 605;      // https: no secure connection (handshake, tunnel or record failed)
+constexpr int kStatusHeaderTooLarge = 606; // the response header passed kMaxHeldHeader
+constexpr int kStatusRefused = 607;        // every address refused the connection
+constexpr int kStatusUnreachable = 608;    // no route to the host or its network
+constexpr int kStatusConnectFailed = 609;  // the connect failed otherwise (ConnectError tells how)
 
 // Owner ticks a finished or aborted fetch stays visible before it is disposed of.
 constexpr int LingerTicks = 5;
@@ -79,6 +83,8 @@ struct THttpCli {
     platform::SockAddrIn Address;                    // where the connect goes (or went)
     std::vector<platform::SockAddrIn> NextAddresses; // the lookup's other addresses, tried when a connect fails
     std::int32_t AttemptTicks = 0;                   // owner ticks the pending connect has taken
+    int ConnectError = 0;                            // socket error of the last failed connect; 0 = none
+    std::uint64_t Serial = 0;                        // unique per started fetch, for steps that come later
     std::uint16_t Port = 80;
     std::int32_t LookupMsg = 0; // message number of the pending lookup; 0 = none
     platform::SocketHandle Socket = platform::kInvalidSocket;

@@ -2,6 +2,7 @@
 
 #include "platform/HostLookup.h"
 #include "platform/Sockets.h"
+#include "viewer/net/FetchFailure.h"
 #include "viewer/net/FetchOwner.h"
 #include "viewer/net/ResponseReader.h"
 #include "viewer/net/SecureTransport.h"
@@ -13,6 +14,7 @@ namespace {
 
 std::unique_ptr<platform::MessageWindow> gSocketWindow;
 int gLookupCounter = kFirstLookupMsg;
+std::uint64_t gFetchSerial = 0;
 
 constexpr int kSelectEvents =
     platform::FD_READ | platform::FD_WRITE | platform::FD_ACCEPT | platform::FD_CONNECT | platform::FD_CLOSE;
@@ -54,31 +56,52 @@ Attempt ConnectOnce(THttpCli& fetch) {
     fetch.Socket =
         platform::CreateTcpSocket(fetch.Address.family == platform::kAfInet6 ? platform::kAfInet6 : platform::kAfInet);
     if (fetch.Socket == platform::kInvalidSocket) {
-        return Attempt::Failed; // e.g. no IPv6 on this machine
+        fetch.ConnectError = platform::LastSocketError(); // e.g. no IPv6 on this machine
+        return Attempt::Failed;
     }
     if (!platform::AsyncSelect(fetch.Socket, gSocketWindow.get(), platform::kSocketMessage, kSelectEvents)) {
         return Attempt::Stopped;
     }
     const int rc = platform::ConnectSocket(fetch.Socket, fetch.Address);
-    return rc == 0 || rc == platform::WSAEWOULDBLOCK ? Attempt::Issued : Attempt::Failed;
+    if (rc == 0 || rc == platform::WSAEWOULDBLOCK) {
+        return Attempt::Issued;
+    }
+    fetch.ConnectError = rc;
+    return Attempt::Failed;
 }
 
-// Connects to Address, then to the addresses left while each fails at once; true once one is
-// pending. The last failure keeps its socket, and the time-out ends the fetch as before.
-bool IssueConnect(THttpCli& fetch) {
+enum class Issue { Pending, Failed, Stopped };
+
+// Connects to Address, then to the addresses left while each fails at once, until one is
+// pending or none is left.
+Issue IssueConnect(THttpCli& fetch) {
     for (;;) {
         switch (ConnectOnce(fetch)) {
         case Attempt::Issued:
-            return true;
+            return Issue::Pending;
         case Attempt::Stopped:
-            return false;
+            return Issue::Stopped;
         case Attempt::Failed:
             if (!TakeNextAddress(fetch)) {
-                return false;
+                DropSocket(fetch);
+                return Issue::Failed;
             }
             break;
         }
     }
+}
+
+// Every address failed: the fetch ends at once with what the last one said.
+void EndConnectFailure(THttpCli& fetch) {
+    fetch.Status = ConnectFailureStatus(fetch.ConnectError);
+    NotifyFinished(fetch);
+    CloseFetch(fetch);
+}
+
+// A failure found while the fetch is being started or moved on is told from the event loop,
+// never inside the owner's own call.
+void PostConnectFailure(const THttpCli& fetch) {
+    platform::PostWindowMessage(gSocketWindow.get(), {kConnectFailedMessage, static_cast<quintptr>(fetch.Serial), 0});
 }
 
 } // namespace
@@ -106,6 +129,7 @@ int LookupCounter() {
 }
 
 void StartFetch(THttpCli& fetch, const ProxySetting& proxy) {
+    fetch.Serial = ++gFetchSerial;
     fetch.Proxy = proxy;
     ComposeRequest(fetch, proxy);
     fetch.FirstRequest = fetch.Request;
@@ -127,16 +151,29 @@ void StartFetch(THttpCli& fetch, const ProxySetting& proxy) {
 }
 
 void ConnectFetch(THttpCli& fetch) {
-    if (!IssueConnect(fetch)) {
-        return;
+    switch (IssueConnect(fetch)) {
+    case Issue::Pending:
+        fetch.State = fsConnecting;
+        NotifyStateChanged(fetch);
+        break;
+    case Issue::Failed:
+        PostConnectFailure(fetch);
+        break;
+    case Issue::Stopped:
+        break; // the owner's time-out ends it
     }
-    fetch.State = fsConnecting;
-    NotifyStateChanged(fetch);
 }
 
 void ConnectFailed(THttpCli& fetch) {
-    if (fetch.State == fsConnecting && TakeNextAddress(fetch)) {
-        IssueConnect(fetch);
+    if (fetch.State != fsConnecting) {
+        return;
+    }
+    if (!TakeNextAddress(fetch)) {
+        EndConnectFailure(fetch);
+        return;
+    }
+    if (IssueConnect(fetch) == Issue::Failed) {
+        PostConnectFailure(fetch);
     }
 }
 
@@ -252,11 +289,14 @@ void SockWndProc(const platform::WindowMessage& message) {
         if (static_cast<platform::SocketHandle>(message.wParam) == platform::kInvalidSocket) {
             return;
         }
-        if (platform::SelectError(message.lParam) != 0) {
-            // A refused or unreachable address is passed over for the next one; other errors
-            // are left to the time-out.
+        if (const int error = platform::SelectError(message.lParam); error != 0) {
+            // A refused or unreachable address is passed over for the next one, and the last
+            // one ends the fetch; other errors are left to the time-out.
             if (platform::SelectEvent(message.lParam) == platform::FD_CONNECT) {
                 if (THttpCli* fetch = FindFetchBySocket(static_cast<platform::SocketHandle>(message.wParam))) {
+                    if (fetch->State == fsConnecting) {
+                        fetch->ConnectError = error;
+                    }
                     ConnectFailed(*fetch);
                 }
             }
@@ -281,6 +321,14 @@ void SockWndProc(const platform::WindowMessage& message) {
             break;
         default:
             break;
+        }
+        return;
+    }
+    if (message.message == kConnectFailedMessage) {
+        // Dropped when the fetch was aborted or timed out meanwhile.
+        if (THttpCli* fetch = FindFetchBySerial(static_cast<std::uint64_t>(message.wParam));
+            fetch != nullptr && !fetch->Done && fetch->State != fsClosed) {
+            EndConnectFailure(*fetch);
         }
         return;
     }

@@ -14,6 +14,10 @@ namespace vexa {
 // events and lookup results arrive as messages at the hidden socket window, which finds the
 // fetch by walking the registered owners (FetchOwner.h). Nothing here throws.
 
+// The socket window's message for a connect that failed before it was pending (wParam: the
+// fetch's Serial).
+constexpr int kConnectFailedMessage = 1026;
+
 // Lookup message numbers, used in turn.
 constexpr int kFirstLookupMsg = 5120;
 constexpr int kLastLookupMsg = 9216;
@@ -43,8 +47,9 @@ void ConnectFetch(THttpCli& fetch);
 void LookupDone(THttpCli& fetch, std::uint32_t address, int error);
 // With every address the lookup found (ports 0), tried in turn until a connect succeeds.
 void LookupDone(THttpCli& fetch, const std::vector<platform::SockAddrIn>& addresses, int error);
-// A pending connect failed, or took too long while other addresses wait: on to the next
-// address, if any (else the time-out ends it).
+// A pending connect failed (ConnectError tells why), or took too long while other addresses
+// wait: on to the next address; with none left the fetch ends at once with the code for
+// ConnectError (FetchFailure.h), FetchFinished, then CloseFetch.
 void ConnectFailed(THttpCli& fetch);
 void ConnectDone(THttpCli& fetch);
 void SendMore(THttpCli& fetch);

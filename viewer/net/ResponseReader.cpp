@@ -60,6 +60,15 @@ void EndUnfit(THttpCli& fetch, bool THttpCli::*reason) {
     CloseFetch(fetch);
 }
 
+// Ends a fetch whose header passed the limit; what the server sends after it is not read.
+void EndHeaderTooLarge(THttpCli& fetch) {
+    fetch.Held.reset();
+    fetch.HeldLen = 0;
+    fetch.Status = kStatusHeaderTooLarge;
+    NotifyFinished(fetch);
+    CloseFetch(fetch);
+}
+
 void StoreBody(THttpCli& fetch, const char* data, qsizetype n) {
     if (n <= 0) {
         return;
@@ -197,46 +206,45 @@ void ReadFetchWith(THttpCli& fetch, const ReceiveFunction& receive) {
         }
         if (terminator == nullptr) {
             const qsizetype pending = end - start;
-            if (pending <= kMaxHeldHeader) {
-                fetch.HeldLen = static_cast<std::int32_t>(pending);
-                if (pending > 0) {
-                    fetch.Held = std::make_unique<char[]>(static_cast<size_t>(pending));
-                    std::memcpy(fetch.Held.get(), start, static_cast<size_t>(pending));
-                }
+            if (pending > kMaxHeldHeader) {
+                EndHeaderTooLarge(fetch);
                 return;
             }
-            // A header this long is not one: take everything as the body of a response
-            // without a header, so memory stays bounded.
-            fetch.HeldLen = 0;
-            if (!EndHeader(fetch)) {
-                return;
+            fetch.HeldLen = static_cast<std::int32_t>(pending);
+            if (pending > 0) {
+                fetch.Held = std::make_unique<char[]>(static_cast<size_t>(pending));
+                std::memcpy(fetch.Held.get(), start, static_cast<size_t>(pending));
             }
-        } else {
-            fetch.HeldLen = 0;
-            char* header = start;
-            char* bodyStart = const_cast<char*>(terminator) + terminatorLength;
-            *const_cast<char*>(terminator) = 0;
-            if (fetch.FollowRedirects || (!fetch.UserName.isEmpty() && !fetch.DigestTried)) {
-                fetch.RawHeader = QByteArray(header);
+            return;
+        }
+        if (terminator - start > kMaxHeldHeader) {
+            EndHeaderTooLarge(fetch);
+            return;
+        }
+        fetch.HeldLen = 0;
+        char* header = start;
+        char* bodyStart = const_cast<char*>(terminator) + terminatorLength;
+        *const_cast<char*>(terminator) = 0;
+        if (fetch.FollowRedirects || (!fetch.UserName.isEmpty() && !fetch.DigestTried)) {
+            fetch.RawHeader = QByteArray(header);
+        }
+        for (char* c = header; *c != 0; ++c) {
+            if (*c >= 'A' && *c <= 'Z') {
+                *c = static_cast<char>(*c - 'A' + 'a');
             }
-            for (char* c = header; *c != 0; ++c) {
-                if (*c >= 'A' && *c <= 'Z') {
-                    *c = static_cast<char>(*c - 'A' + 'a');
-                }
-            }
-            ParseHeader(fetch, header);
-            start = bodyStart;
-            // The body bytes of this read leave the shared buffer before the owner hears of the
-            // header: a nested event loop there could let another fetch's read overwrite them.
-            if (start >= gReceiveBuffer && start < gReceiveBuffer + sizeof(gReceiveBuffer) && end > start) {
-                block = std::make_unique<char[]>(static_cast<size_t>(end - start) + 1);
-                std::memcpy(block.get(), start, static_cast<size_t>(end - start));
-                end = block.get() + (end - start);
-                start = block.get();
-            }
-            if (!EndHeader(fetch)) {
-                return;
-            }
+        }
+        ParseHeader(fetch, header);
+        start = bodyStart;
+        // The body bytes of this read leave the shared buffer before the owner hears of the
+        // header: a nested event loop there could let another fetch's read overwrite them.
+        if (start >= gReceiveBuffer && start < gReceiveBuffer + sizeof(gReceiveBuffer) && end > start) {
+            block = std::make_unique<char[]>(static_cast<size_t>(end - start) + 1);
+            std::memcpy(block.get(), start, static_cast<size_t>(end - start));
+            end = block.get() + (end - start);
+            start = block.get();
+        }
+        if (!EndHeader(fetch)) {
+            return;
         }
     }
     if (fetch.State == fsReceivingBody) {

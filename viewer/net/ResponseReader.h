@@ -13,8 +13,8 @@ namespace vexa {
 // of the stream or -1 on failure (both add no bytes).
 using ReceiveFunction = std::function<int(char* into, int capacity)>;
 
-// Largest single read, and the largest response header kept while waiting for its end; a
-// longer one is taken for a response without a header (Status 0, everything is body).
+// Largest single read, and the largest response header taken; a longer one, ended or not,
+// ends the fetch with kStatusHeaderTooLarge.
 constexpr int kReceiveSize = 24576;
 constexpr int kMaxHeldHeader = 65536;
 

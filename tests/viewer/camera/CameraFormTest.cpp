@@ -4,7 +4,7 @@
 #include "tests/support/NginxPeer.h"
 #include "tests/support/PeerProcess.h"
 #include "tests/support/ScriptedServer.h"
-#include "tests/support/SocketMessageWatch.h"
+#include "tests/support/Swallower.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/viewer/camera/FakeCameraHost.h"
@@ -346,16 +346,12 @@ TEST_F(CameraWindowTest, TheHostIsLookedUpOncePerWindowAndAgainAfterApplyCamera)
 }
 
 TEST_F(CameraWindowTest, AFetchStillConnectingIsAbortedByTheNextOne) {
-    const quint16 closed = test::FreeLoopbackPort();
+    test::Swallower hole(test::Swallower::Family::V4);
+    ASSERT_TRUE(hole.ok());
     CameraRecord record = Camera(QStringLiteral("cam.jpg"));
-    record.URL = QStringLiteral("http://127.0.0.1:%1/cam.jpg").arg(closed);
-    test::SocketMessageWatch watch;
+    record.URL = QStringLiteral("http://127.0.0.1:%1/cam.jpg").arg(hole.port());
     TCameraForm& form = Open(record);
     THttpCli* first = Newest();
-    EXPECT_EQ(RowText(first), "connecting...");
-    // A refused connect reports nothing; the row keeps its text.
-    const platform::SocketHandle socket = first->Socket;
-    ASSERT_TRUE(test::RunEventsUntil([&] { return watch.seen(socket, platform::FD_CONNECT); }, 5000));
     EXPECT_EQ(RowText(first), "connecting...");
     RefreshNow();
     EXPECT_EQ(RowText(first), "aborting...");
@@ -364,6 +360,19 @@ TEST_F(CameraWindowTest, AFetchStillConnectingIsAbortedByTheNextOne) {
     EXPECT_EQ(form.Fetches().front().get(), first);
     Tick();
     EXPECT_NE(form.Fetches().front().get(), first);
+}
+
+// No tick: the refusal itself ends the fetch, and the next check waits for the interval.
+TEST_F(CameraWindowTest, ARefusedConnectionSaysSoAtOnce) {
+    const quint16 closed = test::FreeLoopbackPort();
+    CameraRecord record = Camera(QStringLiteral("cam.jpg"));
+    record.URL = QStringLiteral("http://127.0.0.1:%1/cam.jpg").arg(closed);
+    TCameraForm& form = Open(record);
+    THttpCli* first = Newest();
+    ASSERT_TRUE(test::RunEventsUntil([&] { return first->Done; }, 5000));
+    EXPECT_EQ(RowText(first), "connection refused");
+    EXPECT_EQ(first->State, fsClosed);
+    EXPECT_EQ(form.Fetches().size(), 1u);
 }
 
 TEST_F(CameraWindowTest, TheCountdownRunsFromZeroToTheIntervalAndThenFetches) {

@@ -7,6 +7,9 @@
 #include "viewer/net/ResponseReader.h"
 #include "viewer/util/DateTime.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 using namespace vexa;
 using vexa::test::RecordingOwner;
 using vexa::test::ScriptedServer;
@@ -19,16 +22,6 @@ const QByteArray kReply = "HTTP/1.0 200 OK\r\n"
                           "Content-Length: 6\r\n"
                           "\r\n"
                           "PICTUR";
-
-// Ticks the owner until `done`, handling what is ready between ticks; at most `ticks` times.
-// Time-outs count ticks, so nothing here waits for the clock.
-bool TickUntil(FetchOwner& owner, const std::function<bool()>& done, int ticks) {
-    for (int i = 0; i < ticks && !done(); ++i) {
-        QCoreApplication::processEvents();
-        owner.TickFetches();
-    }
-    return done();
-}
 
 } // namespace
 
@@ -122,43 +115,86 @@ TEST_F(ScriptedEngineTest, AServerThatNeverAnswersTimesOutAndIsDisposedAfterLing
     EXPECT_FALSE(QFile::exists(temp));
 }
 
-TEST_F(ScriptedEngineTest, ARefusedConnectionEndsByTheTimeOut) {
+// No tick runs here: the refusal itself ends the fetch, not the time-out.
+TEST_F(ScriptedEngineTest, ARefusedConnectionEndsAtOnceAndSaysSo) {
     const quint16 closedPort = test::FreeLoopbackPort();
-    RecordingOwner owner;
-    FetchSettings settings;
-    settings.FetchTimeout = 1;
-    test::SocketMessageWatch watch;
-    THttpCli& fetch =
-        owner.StartNewFetch({"http://127.0.0.1:" + QByteArray::number(closedPort) + "/", {}, {}}, settings);
-    const platform::SocketHandle socket = fetch.Socket;
-    ASSERT_TRUE(test::RunEventsUntil([&] { return watch.seen(socket, platform::FD_CONNECT); }, 5000));
-    EXPECT_EQ(fetch.State, fsConnecting); // the error event changed nothing
-    EXPECT_TRUE(TickUntil(
-        owner, [&] { return fetch.Done; }, 5));
-    EXPECT_EQ(owner.log, (QStringList{"state 2", "timeout"}));
+    ASSERT_NE(closedPort, 0);
+    QList<QByteArray> hosts{"127.0.0.1"};
+    if (test::HasIpv6Loopback()) {
+        hosts << "[::1]";
+    }
+    for (const QByteArray& host : hosts) {
+        RecordingOwner owner;
+        const QByteArray url = "http://" + host + ':' + QByteArray::number(closedPort) + "/x.jpg";
+        THttpCli& fetch = Fetch(owner, url);
+        EXPECT_EQ(owner.log, (QStringList{"state 2", QStringLiteral("finished %1").arg(kStatusRefused)}))
+            << url.constData();
+        EXPECT_EQ(fetch.ConnectError, platform::WSAECONNREFUSED);
+        EXPECT_TRUE(fetch.Done);
+        EXPECT_EQ(fetch.State, fsClosed);
+        EXPECT_EQ(fetch.Socket, platform::kInvalidSocket);
+        // The next check is not held up by the old one: nothing is left to abort.
+        owner.log.clear();
+        Fetch(owner, url);
+        EXPECT_FALSE(owner.log.contains("aborting")) << owner.log.join(' ').toStdString();
+        EXPECT_EQ(owner.log.last(), QStringLiteral("finished %1").arg(kStatusRefused));
+    }
 }
 
-TEST_F(ScriptedEngineTest, AnEndlessHeaderStaysBoundedAndBecomesABody) {
+// With no descriptor left, not even a socket can be had; the owner still hears of it, from the
+// event loop and not inside its own call.
+TEST_F(ScriptedEngineTest, AConnectThatFailsBeforeItIsPendingEndsFromTheEventLoop) {
+    RecordingOwner owner;
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int lowestFree = ::dup(0);
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(lowestFree);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    THttpCli& fetch =
+        owner.StartNewFetch({"http://127.0.0.1:" + QByteArray::number(test::FreeLoopbackPort()) + "/", {}, {}}, {});
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_TRUE(owner.log.isEmpty()) << owner.log.join(' ').toStdString();
+    EXPECT_EQ(fetch.Socket, platform::kInvalidSocket);
+    ASSERT_TRUE(test::RunEventsUntil([&] { return owner.finished == 1; }, 5000));
+    EXPECT_EQ(owner.log, (QStringList{QStringLiteral("finished %1").arg(kStatusConnectFailed)}));
+    EXPECT_NE(fetch.ConnectError, 0);
+    EXPECT_EQ(fetch.State, fsClosed);
+}
+
+// A posted failure that an abort overtook is dropped: the owner has had its word on that fetch.
+TEST_F(ScriptedEngineTest, AnAbortedFetchHearsNothingOfAPostedFailure) {
+    ScriptedServer silent({ScriptedServer::Hold()});
+    ASSERT_TRUE(silent.start());
+    RecordingOwner owner;
+    THttpCli& first = owner.StartNewFetch({silent.url("/"), {}, {}}, {});
+    owner.StartNewFetch({silent.url("/"), {}, {}}, {});
+    ASSERT_TRUE(first.Done);
+    owner.log.clear();
+    SockWndProc({kConnectFailedMessage, static_cast<quintptr>(first.Serial), 0});
+    EXPECT_TRUE(owner.log.isEmpty()) << owner.log.join(' ').toStdString();
+    EXPECT_EQ(first.State, fsClosed);
+}
+
+TEST_F(ScriptedEngineTest, AnEndlessHeaderEndsTheFetchAsTooLarge) {
     ScriptedServer server({ScriptedServer::Endless("X-Endless: " + QByteArray(1000, 'e') + "\r\n")});
     ASSERT_TRUE(server.start());
     RecordingOwner owner;
-    FetchSettings settings;
-    settings.FetchTimeout = 3;
-    THttpCli& fetch = owner.StartNewFetch({server.url("/"), {}, {}}, settings);
+    THttpCli& fetch = owner.StartNewFetch({server.url("/"), {}, {}}, {});
     int largestHeld = 0;
-    test::RunEventsUntil(
+    ASSERT_TRUE(test::RunEventsUntil(
         [&] {
             largestHeld = std::max(largestHeld, static_cast<int>(fetch.HeldLen));
-            return fetch.Received > 200000;
+            return owner.finished > 0;
         },
-        10000);
+        10000));
     EXPECT_LE(largestHeld, kMaxHeldHeader);
-    EXPECT_EQ(owner.headers, 1);
-    EXPECT_EQ(fetch.Status, 0);
-    EXPECT_EQ(fetch.State, fsReceivingBody);
-    EXPECT_TRUE(TickUntil(
-        owner, [&] { return fetch.Done; }, 10));
-    EXPECT_EQ(owner.log.last(), "timeout");
+    EXPECT_EQ(owner.headers, 0);
+    EXPECT_EQ(owner.log.last(), QStringLiteral("finished %1").arg(kStatusHeaderTooLarge));
+    EXPECT_EQ(fetch.State, fsClosed);
+    EXPECT_EQ(fetch.Received, 0);
 }
 
 TEST_F(ScriptedEngineTest, StartingAFetchAbortsOlderOnesWithoutAHeaderOnly) {

@@ -1,12 +1,9 @@
 #include "tests/support/NginxPeer.h"
+#include "tests/support/Swallower.h"
 #include "tests/viewer/net/EngineFixture.h"
 
-#include <arpa/inet.h>
 #include <map>
-#include <netinet/in.h>
 #include <string>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <vector>
 
 using namespace vexa;
@@ -36,42 +33,6 @@ platform::SockAddrIn Numeric(const char* text, quint16 port = 0) {
     EXPECT_TRUE(platform::NumericAddress(text, port, a)) << text;
     return a;
 }
-
-// A listener on [::1] that never accepts, its queue filled: a further connect to it stays
-// pending, as one to an address whose packets vanish would.
-class Swallower {
-public:
-    explicit Swallower(quint16 port) {
-        listener_ = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in6 a{};
-        a.sin6_family = AF_INET6;
-        a.sin6_addr = in6addr_loopback;
-        a.sin6_port = htons(port);
-        ok_ = listener_ >= 0 && ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0 &&
-              ::listen(listener_, 0) == 0;
-        for (int i = 0; ok_ && i < 4; ++i) {
-            const int s = ::socket(AF_INET6, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-            ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof(a));
-            fillers_.push_back(s);
-        }
-    }
-    ~Swallower() {
-        for (const int s : fillers_) {
-            ::close(s);
-        }
-        if (listener_ >= 0) {
-            ::close(listener_);
-        }
-    }
-    Swallower(const Swallower&) = delete;
-    Swallower& operator=(const Swallower&) = delete;
-    bool ok() const { return ok_; }
-
-private:
-    int listener_ = -1;
-    bool ok_ = false;
-    std::vector<int> fillers_;
-};
 
 // nginx on 127.0.0.1 and [::1]; names are answered by a prepared resolver, so a test decides
 // which addresses a name has and in what order.
@@ -155,18 +116,16 @@ TEST_F(Ipv6EngineTest, ANameConnectsToTheFirstAddressThatAnswersAndCachesIt) {
     EXPECT_EQ(owner.log.last(), "finished 304");
 }
 
-TEST_F(Ipv6EngineTest, WhenEveryAddressRefusesTheFetchTimesOutAndNothingIsCached) {
+TEST_F(Ipv6EngineTest, WhenEveryAddressRefusesTheFetchEndsAtOnceAndNothingIsCached) {
     const quint16 closed = test::FreeLoopbackPort();
     ASSERT_NE(closed, 0);
     names["refusing.test"] = {Numeric("::1"), Numeric("127.0.0.1")};
     RecordingOwner owner;
-    THttpCli& fetch = owner.StartNewFetch({NamedUrl("refusing.test", closed), {}, {}}, FetchSettings{{}, 1});
-    ASSERT_TRUE(test::RunEventsUntil(
-        [&] { return fetch.State == fsConnecting && fetch.Address.family == platform::kAfInet; }, 10000));
+    THttpCli& fetch = Fetch(owner, NamedUrl("refusing.test", closed));
+    // The first address's refusal moved the fetch on; the last one's ended it, with no tick.
+    EXPECT_EQ(owner.log, (QStringList{"state 1", "state 2", QStringLiteral("finished %1").arg(kStatusRefused)}));
+    EXPECT_EQ(fetch.Address.family, platform::kAfInet);
     EXPECT_TRUE(fetch.NextAddresses.empty());
-    owner.TickFetches();
-    owner.TickFetches();
-    EXPECT_EQ(owner.log, (QStringList{"state 1", "state 2", "timeout"}));
     EXPECT_EQ(fetch.Status, kStatusClosed);
     // The next fetch looks the name up again rather than trusting an address that refused.
     EXPECT_FALSE(owner.AddressCache.IsSet());
@@ -190,7 +149,7 @@ TEST_F(Ipv6EngineTest, AConnectThatHangsGivesWayToTheNextAddressAfterAFewTicks) 
     test::NginxPeer v4only;
     v4only.putFile(QStringLiteral("cam.jpg"), Picture('4', 1000), kModified);
     ASSERT_TRUE(v4only.start()) << v4only.error().toStdString();
-    Swallower hole(v4only.port());
+    test::Swallower hole(test::Swallower::Family::V6, v4only.port());
     ASSERT_TRUE(hole.ok());
     names["hanging.test"] = {Numeric("::1"), Numeric("127.0.0.1")};
     RecordingOwner owner;

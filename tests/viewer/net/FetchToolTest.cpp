@@ -1,5 +1,6 @@
 #include "tests/support/DigestPeer.h"
 #include "tests/support/NginxPeer.h"
+#include "tests/support/PeerProcess.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/StreamPeers.h"
 #include "tests/support/TestCertificates.h"
@@ -76,6 +77,13 @@ TEST(VexaFetch, ExitCodes) {
     EXPECT_EQ(noHost.exitCode, 0);
     EXPECT_TRUE(noHost.out.endsWith("status 602 bytes 0\n")) << noHost.out.constData();
 
+    // The refusal ends the run, not the time-out: no "timeout" line.
+    const QString closed = QStringLiteral("http://127.0.0.1:%1/x.jpg").arg(vexa::test::FreeLoopbackPort());
+    const ToolRun refused = FetchTool({closed});
+    EXPECT_EQ(refused.exitCode, 0);
+    EXPECT_TRUE(refused.out.endsWith("state 2 connecting\nfailed connection refused\nstatus 607 bytes 0\n"))
+        << refused.out.constData();
+
     for (const QStringList& bad : {QStringList{}, QStringList{"--timeout", "x", "http://a/"},
                                    QStringList{"--if-modified-since", "yesterday", "http://a/"},
                                    QStringList{"--bogus", "http://a/"}, QStringList{"http://a/", "http://b/"}}) {
@@ -94,7 +102,7 @@ TEST(VexaFetch, OnlyAWholePictureBodyReplacesTheOutputFile) {
     const Case cases[] = {
         {"header that never ends",
          {ScriptedServer::Send(QByteArray(70000, 'x')), ScriptedServer::Close()},
-         "left as it was: no status line\n"},
+         "left as it was: header too large\n"},
         {"body shorter than its length",
          {ScriptedServer::Send("HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nabc"), ScriptedServer::Close()},
          "left as it was: body cut short\n"},

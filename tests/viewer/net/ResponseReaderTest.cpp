@@ -167,21 +167,47 @@ TEST_F(FedFetch, BytesOutsideHeaderAndBodyStatesAreDropped) {
     }
 }
 
-TEST_F(FedFetch, AHeaderThatNeverEndsIsCappedAndBecomesTheBody) {
-    const QByteArray line = "X-Filler: " + QByteArray(8180, 'x') + "\r\n"; // 8192 bytes
-    std::vector<QByteArray> reads(3, line.repeated(3));                    // 24,576 bytes each
-    Feed({reads[0], reads[1]});
-    EXPECT_EQ(fetch->HeldLen, 2 * 24576);
-    EXPECT_TRUE(owner.log.isEmpty());
-    Feed({reads[2]}); // now over 64 KiB
-    EXPECT_EQ(fetch->HeldLen, 0);
-    EXPECT_FALSE(fetch->Held);
-    EXPECT_EQ(fetch->Status, 0);
-    EXPECT_EQ(fetch->State, fsReceivingBody);
-    EXPECT_EQ(owner.log, (QStringList{"header 0", "progress 73728"}));
-    Feed({"tail"});
-    EXPECT_EQ(fetch->Received, 73732);
-    EXPECT_EQ(BodyFile(), line.repeated(9) + "tail");
+// A header may take up to the limit, and its end may come in the read that reaches it; one
+// byte more, ended or not, ends the fetch and nothing after it is read.
+TEST_F(FedFetch, AHeaderPastTheLimitEndsTheFetchAsTooLarge) {
+    // Cut into reads of the largest size.
+    const auto reads = [](const QByteArray& bytes) {
+        std::vector<QByteArray> out;
+        for (qsizetype at = 0; at < bytes.size(); at += kReceiveSize) {
+            out.push_back(bytes.mid(at, kReceiveSize));
+        }
+        return out;
+    };
+    // A header of `size` bytes before its terminator.
+    const auto header = [](qsizetype size) {
+        const QByteArray status = "HTTP/1.0 200 OK\r\nX-Filler: ";
+        return status + QByteArray(size - status.size(), 'x');
+    };
+    struct Case {
+        const char* name;
+        std::vector<QByteArray> reads;
+        bool tooLarge;
+    };
+    const Case cases[] = {
+        {"never ends", reads(QByteArray(3 * kReceiveSize, 'x')), true},
+        {"ends one byte past the limit", reads(header(kMaxHeldHeader + 1) + "\r\n\r\nBODY"), true},
+        {"ends right at the limit", reads(header(kMaxHeldHeader) + "\r\n\r\nBODY"), false},
+    };
+    for (const Case& c : cases) {
+        Reset();
+        Feed(c.reads);
+        if (!c.tooLarge) {
+            EXPECT_EQ(owner.log, (QStringList{"header 200", "progress 4"})) << c.name;
+            EXPECT_EQ(BodyFile(), "BODY");
+            continue;
+        }
+        EXPECT_EQ(owner.log, (QStringList{QStringLiteral("finished %1").arg(kStatusHeaderTooLarge)})) << c.name;
+        EXPECT_EQ(fetch->State, fsClosed) << c.name;
+        EXPECT_EQ(fetch->HeldLen, 0) << c.name;
+        EXPECT_FALSE(fetch->Held) << c.name;
+        Feed({"HTTP/1.0 200 OK\r\n\r\nlate"});
+        EXPECT_EQ(fetch->Received, 0) << c.name;
+    }
 }
 
 // A body may grow to the limit and not a byte further: then the fetch ends and nothing of the
