@@ -63,9 +63,35 @@ DigestPeer::DigestPeer(QByteArray user, QByteArray password, QByteArray picture,
     : user_(std::move(user)), password_(std::move(password)), picture_(std::move(picture)), algorithm_(algorithm),
       server_(std::make_unique<ScriptedServer>([this](const QByteArray& request) { return Respond(request); })) {}
 
+bool DigestPeer::TakeNonce(const QByteArray& nonce, const QByteArray& nc, bool& stale) {
+    bool ok = false;
+    const unsigned count = nc.toUInt(&ok, 16);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = issued_.find(nonce);
+    if (!ok || nc.size() != 8 || it == issued_.end() || count <= it->second) {
+        return false;
+    }
+    if (static_cast<int>(count) > nonceUses_.load()) {
+        stale = true;
+        return false;
+    }
+    it->second = count;
+    return true;
+}
+
 QByteArray DigestPeer::Respond(const QByteArray& request) {
     const QByteArray method = request.left(request.indexOf(' '));
     const QByteArray authorization = HeaderValue(request, "authorization");
+    const QByteArray ok = "HTTP/1.0 200 OK\r\nContent-Length: " + QByteArray::number(picture_.size()) +
+                          "\r\nLast-Modified: Sun, 06 Nov 1994 08:49:37 GMT\r\n\r\n" + picture_;
+    if (basicOnly_) {
+        if (authorization == "Basic " + (user_ + ':' + password_).toBase64()) {
+            ++accepted_;
+            return ok;
+        }
+        return "HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"cams\"\r\nContent-Length: 0\r\n\r\n";
+    }
+    bool stale = false;
     if (authorization.toLower().startsWith("digest ")) {
         std::map<QByteArray, QByteArray> p = Params(authorization.mid(7));
         const QByteArray algorithm = p.count("algorithm") ? p["algorithm"] : QByteArray("MD5");
@@ -76,15 +102,21 @@ QByteArray DigestPeer::Respond(const QByteArray& request) {
         const QByteArray target =
             request.mid(method.size() + 1, request.indexOf(' ', method.size() + 1) - method.size() - 1);
         if (p["username"] == user_ && p["realm"] == "cams" && p["qop"] == "auth" && p["uri"] == target &&
-            p["opaque"] == "0pa\"que" && p["nonce"].startsWith("n0nce-") && p["response"] == expected) {
+            p["opaque"] == "0pa\"que" && p["response"] == expected && TakeNonce(p["nonce"], p["nc"], stale)) {
             ++accepted_;
-            return "HTTP/1.0 200 OK\r\nContent-Length: " + QByteArray::number(picture_.size()) +
-                   "\r\nLast-Modified: Sun, 06 Nov 1994 08:49:37 GMT\r\n\r\n" + picture_;
+            return ok;
         }
     }
     // A fresh nonce each time, with capitals, so a client that alters the nonce fails.
     const QByteArray nonce = "n0nce-Ab" + QByteArray::number(++nonces_);
-    const QByteArray common = "realm=\"cams\", qop=\"auth\", nonce=\"" + nonce + "\", opaque=\"0pa\\\"que\"";
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        issued_[nonce] = 0;
+    }
+    QByteArray common = "realm=\"cams\", qop=\"auth\", nonce=\"" + nonce + "\", opaque=\"0pa\\\"que\"";
+    if (stale) {
+        common += ", stale=true";
+    }
     QByteArray challenges;
     if (algorithm_ != Algorithm::Md5) {
         challenges += "WWW-Authenticate: Digest " + common + ", algorithm=SHA-256\r\n";

@@ -1,6 +1,7 @@
 #include "viewer/net/DigestRetry.h"
 
 #include "viewer/net/DigestAuth.h"
+#include "viewer/net/DigestMemory.h"
 #include "viewer/net/HttpEngine.h"
 #include "viewer/net/ResponseReader.h"
 
@@ -42,19 +43,43 @@ QByteArray WithoutBasicCredentials(const QByteArray& request) {
 
 } // namespace
 
+void AnswerRememberedDigest(THttpCli& fetch) {
+    fetch.DigestFromMemory = false;
+    if (fetch.Digest == nullptr || !fetch.Digest->Holds() || fetch.UserName.isEmpty() || fetch.IsSecure()) {
+        return;
+    }
+    const QByteArray answer =
+        fetch.Digest->NextAnswer("GET", RequestTarget(fetch.FirstRequest), fetch.UserName, fetch.Password);
+    fetch.Request = WithoutBasicCredentials(fetch.FirstRequest) + "Authorization: " + answer + "\r\n";
+    fetch.DigestFromMemory = true;
+}
+
 bool RetryWithDigest(THttpCli& fetch) {
     if (fetch.DigestTried || fetch.UserName.isEmpty() || fetch.RawHeader.isEmpty()) {
         return false;
     }
     const std::optional<DigestChallenge> challenge = BestChallenge(fetch.RawHeader);
     fetch.RawHeader.clear();
-    if (!challenge) {
+    const bool fromMemory = fetch.DigestFromMemory;
+    fetch.DigestFromMemory = false;
+    if (!challenge && !fromMemory) {
         return false;
     }
     fetch.DigestTried = true;
     ForgetResponse(fetch);
-    const QByteArray answer = DigestAuthorization(*challenge, "GET", RequestTarget(fetch.FirstRequest), fetch.UserName,
-                                                  fetch.Password, {NewDigestCnonce(), 1});
+    if (!challenge) {
+        // The camera no longer asks for Digest.
+        fetch.Digest->Forget();
+        fetch.Request = fetch.FirstRequest;
+        ConnectFetch(fetch);
+        return true;
+    }
+    DigestMemory once;
+    // Only plain http requests answer from memory; over https Basic credentials stay safe.
+    DigestMemory& memory = fetch.Digest != nullptr && !fetch.IsSecure() ? *fetch.Digest : once;
+    memory.Remember(*challenge);
+    const QByteArray answer =
+        memory.NextAnswer("GET", RequestTarget(fetch.FirstRequest), fetch.UserName, fetch.Password);
     fetch.Request = WithoutBasicCredentials(fetch.FirstRequest) + "Authorization: " + answer + "\r\n";
     ConnectFetch(fetch);
     return true;

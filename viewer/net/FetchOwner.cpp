@@ -81,6 +81,7 @@ THttpCli& FetchOwner::StartNewFetch(const FetchSource& camera, const FetchSettin
     fetch.Body->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
     fetch.Countdown = settings.FetchTimeout;
     fetch.Address = AddressCache;
+    fetch.Digest = &Digest;
     fetch.StartTime = kind_ == Kind::CameraWindow ? platform::Now() : 0;
     if (kind_ == Kind::CameraWindow) {
         fetch.CameraWindow = this;
@@ -235,6 +236,7 @@ void DisposeFetch(std::unique_ptr<THttpCli> fetch) {
     delete fetch->AgeLabel.data();
     fetch->CameraWindow = nullptr;
     fetch->Monitor = nullptr;
+    fetch->Digest = nullptr;
     fetch->Disposed = true;
     if (gDispatchDepth > 0) {
         Graveyard().push_back(std::move(fetch));

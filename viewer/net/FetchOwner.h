@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Sockets.h"
+#include "viewer/net/DigestMemory.h"
 #include "viewer/net/HttpCli.h"
 #include "viewer/net/UrlRequest.h"
 
@@ -62,6 +63,10 @@ public:
     // The address of the first fetch that reached the connect (of several found, the one that
     // connected); later fetches skip the lookup.
     platform::SockAddrIn AddressCache;
+
+    // The camera's Digest challenge once it sent one: later plain http requests answer it
+    // directly and send no Basic credentials. Kept for the run, like the address cache.
+    DigestMemory Digest;
 
     // Engine side: the base's duties, then the notification below.
     void HandleStateChanged(THttpCli& fetch);

@@ -18,6 +18,7 @@
 
 namespace vexa {
 
+class DigestMemory;
 class FetchOwner;
 
 // Where a fetch stands.
@@ -112,7 +113,9 @@ struct THttpCli {
     // (the challenge's nonce is case-sensitive; the reader lower-cases its copy).
     QByteArray FirstRequest;
     QByteArray RawHeader;
-    bool DigestTried = false; // one answer to a challenge per fetch
+    bool DigestTried = false;      // one answer to a challenge per fetch
+    DigestMemory* Digest{};        // the owner's memory of its camera's challenge; none without an owner
+    bool DigestFromMemory = false; // the request answers the remembered challenge, with no Basic line
 
     // Redirects, only for cameras that ask for them.
     bool FollowRedirects = false;

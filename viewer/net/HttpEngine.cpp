@@ -2,6 +2,7 @@
 
 #include "platform/HostLookup.h"
 #include "platform/Sockets.h"
+#include "viewer/net/DigestRetry.h"
 #include "viewer/net/FetchFailure.h"
 #include "viewer/net/FetchOwner.h"
 #include "viewer/net/ResponseReader.h"
@@ -133,6 +134,7 @@ void StartFetch(THttpCli& fetch, const ProxySetting& proxy) {
     fetch.Proxy = proxy;
     ComposeRequest(fetch, proxy);
     fetch.FirstRequest = fetch.Request;
+    AnswerRememberedDigest(fetch);
     fetch.NextAddresses.clear();
     if (fetch.Address.IsSet()) {
         ConnectFetch(fetch);
