@@ -8,7 +8,7 @@ set -uo pipefail
 src=${1:?usage: layering_test.sh SOURCE_DIR}
 cd "$src" || exit 1
 
-below_windows="platform/ viewer/paths/ viewer/util/ viewer/storage/ viewer/net/ viewer/imaging/ viewer/controls/"
+below_windows="platform/ viewer/paths/ viewer/util/ viewer/storage/ viewer/net/ viewer/imaging/ viewer/video/ viewer/controls/"
 # folder -> the include prefixes it may use
 declare -A allowed=(
     [platform]="platform/"
@@ -17,6 +17,7 @@ declare -A allowed=(
     [viewer/storage]="platform/ viewer/paths/ viewer/util/ viewer/storage/"
     [viewer/net]="platform/ viewer/paths/ viewer/util/ viewer/net/"
     [viewer/imaging]="platform/ viewer/paths/ viewer/util/ viewer/imaging/"
+    [viewer/video]="platform/ viewer/paths/ viewer/util/ viewer/imaging/ viewer/video/"
     [viewer/controls]="platform/ viewer/paths/ viewer/util/ viewer/controls/"
     [viewer/dialogs]="$below_windows viewer/dialogs/"
     [viewer/camera]="$below_windows viewer/dialogs/ viewer/camera/"

@@ -63,7 +63,10 @@ QDateTime ParseHttpDateUtc(const QByteArray& text) {
 }
 
 DemoServer::DemoServer(ServerOptions options, QObject* parent)
-    : QObject(parent), options_(std::move(options)), server_(new QTcpServer(this)) {
+    : QObject(parent), options_(std::move(options)),
+      throttle_(LoginThrottle::Policy{options_.loginDelayMs, std::max<qint64>(options_.loginDelayMs, 4000)}),
+      server_(new QTcpServer(this)) {
+    clock_.start();
     connect(server_, &QTcpServer::newConnection, this, &DemoServer::Accept);
 }
 
@@ -93,7 +96,7 @@ void DemoServer::Accept() {
         connect(idle, &QTimer::timeout, socket, &QTcpSocket::abort);
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QTcpSocket::errorOccurred, socket, &QObject::deleteLater);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket, idle] {
             QByteArray head = socket->property("head").toByteArray() + socket->readAll();
             qsizetype end = head.indexOf("\r\n\r\n");
             if (end < 0) {
@@ -110,6 +113,7 @@ void DemoServer::Accept() {
             }
             socket->setProperty("head", QByteArray());
             disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
+            idle->stop(); // the request is in; a slowed login may keep the answer a while
             Serve(socket, head.left(end));
         });
         idle->start(kIdleMs);
@@ -155,9 +159,32 @@ QByteArray DemoServer::Reply(const QByteArray& status, const QList<QByteArray>& 
     return out;
 }
 
+void DemoServer::AnswerLogin(QTcpSocket* socket, const QByteArray& reply, bool right) {
+    const qint64 now = clock_.elapsed();
+    const qint64 at = throttle_.AnswerAt(socket->peerAddress().toString(), right, now);
+    if (at < 0) {
+        socket->write(Reply("503 Service Unavailable", {"Retry-After: 10", "Content-Type: text/plain"},
+                            "too many failed logins, try again later\n", true));
+        socket->disconnectFromHost();
+        return;
+    }
+    if (at == now) {
+        socket->write(reply);
+        socket->disconnectFromHost();
+        return;
+    }
+    QTimer::singleShot(at - now, socket, [socket, answer = reply] {
+        socket->write(answer);
+        socket->disconnectFromHost();
+    });
+}
+
 void DemoServer::Serve(QTcpSocket* socket, const QByteArray& head) {
-    const QList<QByteArray> request = head.left(head.indexOf('\n')).trimmed().split(' ');
+    // A request may have no header lines at all: then the request line is the whole head.
+    const qsizetype lineEnd = head.indexOf('\n');
+    const QList<QByteArray> request = head.left(lineEnd < 0 ? head.size() : lineEnd).trimmed().split(' ');
     QByteArray reply;
+    bool login = false;
     if (request.size() < 2) {
         reply = Reply("400 Bad Request", {}, {}, false);
     } else if (request[0] != "GET" && request[0] != "HEAD") {
@@ -172,6 +199,8 @@ void DemoServer::Serve(QTcpSocket* socket, const QByteArray& head) {
         }
         path = path.left(path.indexOf('?') < 0 ? path.size() : path.indexOf('?'));
         const bool isPrivate = path == "/private/cam.jpg";
+        // A request without credentials is no login: the usual first one is answered at once.
+        login = isPrivate && !HeaderValue(head, "Authorization").isEmpty();
         if (path == "/" || path == "/index.html") {
             reply = Reply("200 OK", {"Content-Type: text/html; charset=utf-8"}, kHomePage, withBody);
         } else if (path != "/cam.jpg" && !isPrivate) {
@@ -190,6 +219,10 @@ void DemoServer::Serve(QTcpSocket* socket, const QByteArray& head) {
                 reply = Reply("200 OK", {"Content-Type: image/jpeg", lastModified}, picture_, withBody);
             }
         }
+    }
+    if (login) {
+        AnswerLogin(socket, reply, Authorized(head));
+        return;
     }
     socket->write(reply);
     socket->disconnectFromHost();

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "tools/vexa-democam/LoginThrottle.h"
+
 #include <QByteArray>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <atomic>
@@ -18,11 +21,16 @@ struct ServerOptions {
     int interval = 3;
     // "user:password" that /private/ asks for; empty: /private/ is refused altogether.
     QByteArray credentials;
+    // The wait before answering a client's next login after one failed; it doubles with each
+    // further failure (LoginThrottle).
+    qint64 loginDelayMs = 250;
 };
 
 // A small HTTP/1.0 server on 127.0.0.1 that plays a webcam: /cam.jpg is a picture drawn afresh
 // every few seconds, with Date and Last-Modified, and 304 for a fresh If-Modified-Since;
-// /private/cam.jpg is the same behind Basic credentials; / is a home page.
+// /private/cam.jpg is the same behind Basic credentials, with repeated failed logins of a
+// client slowed down; / is a home page. Everything runs on the event loop: a login kept
+// waiting holds up no other request.
 class DemoServer : public QObject {
 public:
     explicit DemoServer(ServerOptions options, QObject* parent = nullptr);
@@ -41,12 +49,16 @@ public:
 private:
     void Accept();
     void Serve(QTcpSocket* socket, const QByteArray& head);
+    // A login's answer, as late as the throttle says.
+    void AnswerLogin(QTcpSocket* socket, const QByteArray& reply, bool right);
     void RefreshPicture();
     QByteArray Reply(const QByteArray& status, const QList<QByteArray>& headers, const QByteArray& body,
                      bool withBody) const;
     bool Authorized(const QByteArray& head) const;
 
     ServerOptions options_;
+    LoginThrottle throttle_;
+    QElapsedTimer clock_;
     QTcpServer* server_;
     QByteArray picture_;
     QDateTime pictureTime_; // UTC, whole seconds

@@ -1,6 +1,9 @@
 // The demo camera: a webcam of our own on 127.0.0.1, so a new user sees a live picture without
 // any network.
 //   vexa-democam [--port N] [--interval SECONDS] [--credentials USER:PASSWORD | --credentials-file FILE]
+//                [--login-delay MS]
+// After a failed login, a client's next one waits --login-delay milliseconds (250), twice as
+// long after each further failure, up to 4 seconds.
 // SIGUSR1 makes the next request get a new picture (for tests that drive the camera).
 #include "tools/vexa-democam/DemoServer.h"
 
@@ -29,7 +32,7 @@ int Usage(const QString& problem) {
     std::fprintf(stderr,
                  "vexa-democam: %s\n"
                  "usage: vexa-democam [--port N] [--interval SECONDS] "
-                 "[--credentials USER:PASSWORD | --credentials-file FILE]\n",
+                 "[--credentials USER:PASSWORD | --credentials-file FILE] [--login-delay MS]\n",
                  qPrintable(problem));
     return 2;
 }
@@ -60,6 +63,11 @@ int main(int argc, char** argv) {
             options.interval = value.toInt(&ok);
             if (!ok || options.interval < 0 || options.interval > 86400) {
                 return Usage(QStringLiteral("bad interval %1").arg(value));
+            }
+        } else if (arg == QLatin1String("--login-delay")) {
+            options.loginDelayMs = value.toLongLong(&ok);
+            if (!ok || options.loginDelayMs < 1 || options.loginDelayMs > 60000) {
+                return Usage(QStringLiteral("bad login delay %1").arg(value));
             }
         } else if (arg == QLatin1String("--credentials")) {
             options.credentials = value.toUtf8();

@@ -111,11 +111,14 @@ void TCameraForm::MContentsClick() {
 }
 
 void TCameraForm::keyPressEvent(QKeyEvent* event) {
-    // The menu bar carries the F12 shortcut; while it is hidden the key still works.
-    if (event->key() == Qt::Key_F12 && event->modifiers() == Qt::NoModifier) {
-        ShrinkToTray1Click();
-        event->accept();
-        return;
+    // The menu bar carries the F12 and Ctrl+W shortcuts; while it is hidden the keys still work.
+    const QKeySequence pressed(event->keyCombination());
+    for (QAction* action : {ShrinkToTray1, Close1}) {
+        if (pressed == action->shortcut()) {
+            action->trigger();
+            event->accept();
+            return;
+        }
     }
     QWidget::keyPressEvent(event);
 }

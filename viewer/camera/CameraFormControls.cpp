@@ -155,6 +155,8 @@ void TCameraForm::BuildMenus() {
                             &TCameraForm::PFollowRedirectsClick, true);
     MCamera->addSeparator();
     Close1 = item(MCamera, "Close1", QStringLiteral("&Close"), &TCameraForm::PExitClick);
+    Close1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    Close1->setShortcutContext(Qt::WindowShortcut);
 
     MView = new QMenu(QStringLiteral("&View"), this);
     MView->setObjectName(QStringLiteral("MView"));

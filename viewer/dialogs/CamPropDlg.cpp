@@ -5,6 +5,7 @@
 #include "viewer/controls/EditSpin.h"
 #include "viewer/controls/InsetButton.h"
 #include "viewer/controls/ModalResult.h"
+#include "viewer/dialogs/AddressTest.h"
 #include "viewer/dialogs/DialogLook.h"
 #include "viewer/dialogs/DialogRunner.h"
 #include "viewer/dialogs/DirPickDlg.h"
@@ -32,6 +33,9 @@ namespace vexa {
 namespace {
 
 constexpr int kMaxSaveNum = 2000000000;
+// The Test button's outcome takes two lines below the address; what follows moves down.
+constexpr int kTestRow = 30;
+constexpr int kTestTimeoutSeconds = 30;
 
 QString TrimRight(QString text) {
     qsizetype n = text.size();
@@ -50,7 +54,7 @@ TCamPropDlg::TCamPropDlg(const SettingsRecord& settings, QWidget* parent)
       OnHelp(&ShowHelp), settings_(settings) {
     setObjectName(QStringLiteral("CamPropDlg"));
     setWindowTitle(QStringLiteral("Camera Properties"));
-    setFixedSize(426, 348);
+    setFixedSize(426, 348 + kTestRow);
     UseDialogFont(*this);
     BuildControls();
     Desc->setFocus();
@@ -75,11 +79,19 @@ void TCamPropDlg::BuildControls() {
 
     MakeLabel(this, QStringLiteral("Address of picture file   (e.g. http://www.example.com/webcam/current.jpg)"), 8,
               52);
-    URL = MakeEdit(this, "URL", kLongText, {8, 67, 410, 21});
+    URL = MakeEdit(this, "URL", kLongText, {8, 67, 354, 21});
     URL->setToolTip(QStringLiteral("URL of image"));
+    TestButton = MakeButton(this, "TestButton", QStringLiteral("&Test"), {366, 66, 52, 23});
+    TestButton->setToolTip(QStringLiteral("Fetch the picture once with this address, user name and password"));
+    TestResult = new QLabel(this);
+    TestResult->setObjectName(QStringLiteral("TestResult"));
+    TestResult->setGeometry(8, 91, 410, 28);
+    TestResult->setWordWrap(true);
+    TestResult->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    TestResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* optional = new QGroupBox(QStringLiteral("Optional"), this);
-    optional->setGeometry(8, 94, 410, 86);
+    optional->setGeometry(8, 94 + kTestRow, 410, 86);
     MakeLabel(optional, QStringLiteral("Address of website (html page)"), 8, 17);
     Web = MakeEdit(optional, "Web", 259, {8, 32, 394, 21});
     Web->setToolTip(QStringLiteral("URL of home page"));
@@ -90,7 +102,7 @@ void TCamPropDlg::BuildControls() {
     ShowAsStars(Password);
 
     auto* saving = new QGroupBox(this);
-    saving->setGeometry(8, 184, 410, 122);
+    saving->setGeometry(8, 184 + kTestRow, 410, 122);
     aSave = MakeCheck(saving, "aSave", QStringLiteral("Save Picture Files"), 8, 8);
     FolderLabel = MakeLabel(saving, QStringLiteral("Folder"), 8, 37);
     SaveDir = MakeEdit(saving, "SaveDir", kLongText, {80, 34, 301, 21});
@@ -107,16 +119,16 @@ void TCamPropDlg::BuildControls() {
     Example = MakeEdit(saving, "Example", 32767, {80, 90, 322, 21});
     MakeSampleEdit(Example);
 
-    OKButton = MakeButton(this, "OKButton", QStringLiteral("OK"), {183, 316, 75, 25});
+    OKButton = MakeButton(this, "OKButton", QStringLiteral("OK"), {183, 316 + kTestRow, 75, 25});
     OKButton->setDefault(true);
     OKButton->setModalResult(mrOk);
-    CancelButton = MakeButton(this, "CancelButton", QStringLiteral("Cancel"), {263, 316, 75, 25});
+    CancelButton = MakeButton(this, "CancelButton", QStringLiteral("Cancel"), {263, 316 + kTestRow, 75, 25});
     CancelButton->setCancel(true);
     CancelButton->setModalResult(mrCancel);
-    HelpButton = MakeButton(this, "HelpButton", QStringLiteral("Help"), {343, 316, 75, 25});
+    HelpButton = MakeButton(this, "HelpButton", QStringLiteral("Help"), {343, 316 + kTestRow, 75, 25});
 
-    const QList<QWidget*> order{Desc,  URL,     Interval, IntervalMin, Web,      UserID,       Password,
-                                aSave, SaveDir, SaveName, SaveNum,     OKButton, CancelButton, HelpButton};
+    const QList<QWidget*> order{Desc,  URL,     TestButton, Interval, IntervalMin, Web,          UserID,    Password,
+                                aSave, SaveDir, SaveName,   SaveNum,  OKButton,    CancelButton, HelpButton};
     for (qsizetype i = 1; i < order.size(); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }
@@ -133,6 +145,9 @@ void TCamPropDlg::BuildControls() {
     connect(Desc, &QLineEdit::textChanged, this, &TCamPropDlg::DescChange);
     connect(BrowseBtn, &TInsetButton::OnClick, this, &TCamPropDlg::BrowseBtnClick);
     connect(HelpButton, &TInsetButton::OnClick, this, &TCamPropDlg::HelpBtnClick);
+    tester_ = new AddressTest(this);
+    connect(TestButton, &TInsetButton::OnClick, this, &TCamPropDlg::TestBtnClick);
+    connect(tester_, &AddressTest::finished, this, &TCamPropDlg::ShowTestResult);
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(f1, &QShortcut::activated, this, &TCamPropDlg::HelpBtnClick);
 }
@@ -223,6 +238,27 @@ void TCamPropDlg::HelpBtnClick() {
     if (OnHelp) {
         OnHelp(kHelpContext);
     }
+}
+
+void TCamPropDlg::TestBtnClick() {
+    CameraRecord record;
+    ReadInto(record);
+    if (record.URL.trimmed().isEmpty()) {
+        TestResult->setText(QStringLiteral("Type the address of the picture first."));
+        return;
+    }
+    FetchSource camera{record.URL.toUtf8(), record.UserID.toUtf8(), record.Password.toUtf8()};
+    FetchSettings fetchSettings;
+    fetchSettings.Proxy = ProxySetting{settings_.Proxy.toUtf8(), settings_.ProxyPort.toUtf8()};
+    // Someone waits for a trial: it gives up sooner than a camera window would.
+    fetchSettings.FetchTimeout =
+        settings_.FetchTimeout > 0 ? std::min(settings_.FetchTimeout, kTestTimeoutSeconds) : kTestTimeoutSeconds;
+    TestResult->setText(QStringLiteral("Testing %1 …").arg(record.URL));
+    tester_->Start(camera, fetchSettings);
+}
+
+void TCamPropDlg::ShowTestResult(const AddressTestResult& result) {
+    TestResult->setText(AddressTestText(result));
 }
 
 bool TCamPropDlg::eventFilter(QObject* watched, QEvent* event) {

@@ -12,6 +12,8 @@ class QLineEdit;
 
 namespace vexa {
 
+class AddressTest;
+struct AddressTestResult;
 class IntervalPair;
 class TEditButton;
 class TEditSpin;
@@ -43,6 +45,8 @@ public:
     // Controls, by their form names.
     QLineEdit* Desc = nullptr;
     QLineEdit* URL = nullptr;
+    TInsetButton* TestButton = nullptr;
+    QLabel* TestResult = nullptr; // the Test button's outcome, in words
     QLineEdit* Interval = nullptr;
     TEditSpin* UpDownInterval = nullptr;
     QLineEdit* IntervalMin = nullptr;
@@ -76,6 +80,10 @@ public:
     void DescChange();
     void BrowseBtnClick();
     void HelpBtnClick();
+    // One fetch of the address with the login and the proxy as they stand; the outcome shows
+    // in TestResult while the dialog stays usable.
+    void TestBtnClick();
+    AddressTest* Tester() const { return tester_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -88,8 +96,11 @@ private:
     bool Refuse(const QString& text, QWidget* focus);
     int Digits() const;
 
+    void ShowTestResult(const AddressTestResult& result);
+
     SettingsRecord settings_;
     IntervalPair* interval_ = nullptr;
+    AddressTest* tester_ = nullptr;
 };
 
 // Shows the Camera Properties dialog modally over owner for record. On OK the record holds the

@@ -1,17 +1,32 @@
 #include "viewer/mainwindow/InPlaceEditDelegate.h"
 
 #include <QLineEdit>
+#include <QPalette>
 
 namespace vexa {
 
 InPlaceEditDelegate::InPlaceEditDelegate(QObject* parent) : QStyledItemDelegate(parent) {
-    connect(this, &QAbstractItemDelegate::closeEditor, this, [this] { emit editEnded(); });
+    connect(this, &QAbstractItemDelegate::closeEditor, this, [this](QWidget* editor) { Gone(editor); });
 }
 
 QWidget* InPlaceEditDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                            const QModelIndex& index) const {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (!editor) {
+        return nullptr;
+    }
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        // Without a frame and its own base colour the box looks just like the selected item.
+        line->setFrame(true);
+        line->setAutoFillBackground(true);
+        line->setBackgroundRole(QPalette::Base);
+        line->setForegroundRole(QPalette::Text);
+    }
+    // A view that drops the row under an open box destroys the box without closing it.
+    connect(editor, &QObject::destroyed, this, [this](QObject* gone) { Gone(gone); });
+    open_.insert(editor);
     emit editStarting();
-    return QStyledItemDelegate::createEditor(parent, option, index);
+    return editor;
 }
 
 void InPlaceEditDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
@@ -24,6 +39,12 @@ void InPlaceEditDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
         QStyledItemDelegate::setModelData(editor, model, index);
     }
     emit accepted(index);
+}
+
+void InPlaceEditDelegate::Gone(QObject* editor) const {
+    if (open_.remove(editor) && open_.isEmpty()) {
+        emit editEnded();
+    }
 }
 
 } // namespace vexa

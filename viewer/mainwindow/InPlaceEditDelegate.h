@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QStyledItemDelegate>
 #include <functional>
 #include <optional>
@@ -7,7 +8,8 @@
 namespace vexa {
 
 // Reports the in-place edits of a view: when one starts, when the typed text was taken over by
-// the item, and when the edit box goes (taken over or not).
+// the item, and when the last edit box goes, however it goes: taken over, cancelled, left by a
+// click elsewhere, or taken away with its row. The box looks like an edit box from the start.
 class InPlaceEditDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
@@ -21,13 +23,20 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
+    // An edit box of this delegate is open.
+    bool Editing() const { return !open_.isEmpty(); }
+
 signals:
     void editStarting() const;
     void accepted(const QModelIndex& index) const;
     void editEnded() const;
 
 private:
+    void Gone(QObject* editor) const;
+
     TextRule rule_;
+    // The boxes handed out and not yet closed or destroyed.
+    mutable QSet<QObject*> open_;
 };
 
 } // namespace vexa

@@ -121,6 +121,7 @@ public:
     void NewCabinetClick();
     void OpenClick();
     void WebsiteClick();
+    void TimeLapseClick();
     void MonitorClick();
     void ContentsClick();
     void QuickStartClick();
@@ -195,6 +196,8 @@ private:
     void WatchFocus();
     void EditStarting();
     void EditEnded();
+    void FollowEdits();
+    void OpenFromCameraList();
     void SetFocusCommand(FocusCommand command, bool enabled);
     void CameraListSelectionChanged();
     void SortCameraListSoon();

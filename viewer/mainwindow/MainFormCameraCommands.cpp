@@ -1,4 +1,4 @@
-// The camera commands: New Camera, Properties, Delete of cameras, Open, Website, Monitor, and
+// The camera commands: New Camera, Properties, Delete of cameras, Open, Website, Time-lapse, Monitor, and
 // the help commands.
 #include "viewer/mainwindow/MainForm.h"
 
@@ -6,6 +6,7 @@
 #include "viewer/camera/CameraForm.h"
 #include "viewer/controls/NListView.h"
 #include "viewer/dialogs/HelpWindow.h"
+#include "viewer/dialogs/TimeLapseDlg.h"
 #include "viewer/mainwindow/CameraListView.h"
 #include "viewer/mainwindow/CameraWindowOpening.h"
 #include "viewer/mainwindow/CommandQuestions.h"
@@ -80,6 +81,14 @@ void TMainForm::WebsiteClick() {
     const std::int32_t camId = CurrentCamera();
     if (camId >= 0 && cameras_.Find(camId, record) && !record.Web.isEmpty()) {
         hooks_.openInBrowser(record.Web);
+    }
+}
+
+void TMainForm::TimeLapseClick() {
+    CameraRecord record;
+    const std::int32_t camId = CurrentCamera();
+    if (camId >= 0 && cameras_.Find(camId, record)) {
+        MakeTimeLapseFor(record, settings_.DefSaveDir, this);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -116,6 +117,7 @@ void TMainForm::BuildPopups() {
     AddItem(VPopup, "VMonitor", tr("&Monitor"), this, &TMainForm::MonitorClick);
     AddItem(VPopup, "VOpen", tr("&Open"), this, &TMainForm::OpenClick);
     AddItem(VPopup, "VWebsite", tr("&Website"), this, &TMainForm::WebsiteClick);
+    AddItem(VPopup, "VTimeLapse", tr("Make &Time-lapse..."), this, &TMainForm::TimeLapseClick);
     AddItem(VPopup, "VProperties", tr("&Properties..."), this, &TMainForm::PropertiesClick);
     connect(ListV, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { VPopup->popup(ListV->viewport()->mapToGlobal(pos)); });
@@ -134,13 +136,25 @@ void TMainForm::WatchFocus() {
     connect(listEdits_, &InPlaceEditDelegate::accepted, this,
             [this](const QModelIndex& index) { ListVEdited(ListV->item(index.row())); });
     connect(ListV, &QListWidget::itemSelectionChanged, this, &TMainForm::CameraListSelectionChanged);
-    connect(ListV, &QListWidget::itemDoubleClicked, this, [this] {
-        focusList_ = FocusList::CameraList;
-        OpenClick();
-    });
+    connect(ListV, &QListWidget::itemDoubleClicked, this, &TMainForm::OpenFromCameraList);
+}
+
+void TMainForm::OpenFromCameraList() {
+    focusList_ = FocusList::CameraList;
+    OpenClick();
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ListV && event->type() == QEvent::KeyPress) {
+        // Enter opens the selected cameras as a double-click does. The Enter that takes over a
+        // typed name comes here too, from the edit box, before the box goes.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !listEdits_->Editing() &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !ListV->selectedItems().isEmpty()) {
+            OpenFromCameraList();
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusIn) {
         if (watched == Tree) {
             FocusEntered(FocusList::Tree);
@@ -215,12 +229,17 @@ void TMainForm::CameraListSelectionChanged() {
 }
 
 void TMainForm::EditStarting() {
-    // The Del key belongs to the edit box while a name is typed.
-    MDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    FollowEdits();
 }
 
 void TMainForm::EditEnded() {
-    MDelete->setShortcut(QKeySequence(Qt::Key_Delete));
+    FollowEdits();
+}
+
+void TMainForm::FollowEdits() {
+    // The Del key belongs to the edit box while a name is typed, and only then.
+    const bool editing = treeEdits_->Editing() || listEdits_->Editing();
+    MDelete->setShortcut(editing ? QKeySequence(Qt::CTRL | Qt::Key_Delete) : QKeySequence(Qt::Key_Delete));
 }
 
 } // namespace vexa

@@ -151,6 +151,58 @@ TEST_F(DemoCam, OtherPathsAndMethods) {
     EXPECT_EQ(Get(port_, "http://127.0.0.1/cam.jpg").status, 200); // as a proxy passes it on
 }
 
+// Valid HTTP/1.0: the request line, then at once the empty line.
+TEST_F(DemoCam, ARequestWithoutHeaderLinesIsAnswered) {
+    for (const QByteArray& request :
+         {QByteArray("GET /cam.jpg HTTP/1.0\r\n\r\n"), QByteArray("GET /cam.jpg HTTP/1.0\n\n")}) {
+        QTcpSocket socket;
+        socket.connectToHost(QStringLiteral("127.0.0.1"), port_);
+        ASSERT_TRUE(socket.waitForConnected(5000));
+        socket.write(request);
+        QByteArray all;
+        while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(5000)) {
+            all += socket.readAll();
+        }
+        all += socket.readAll();
+        EXPECT_TRUE(all.startsWith("HTTP/1.0 200 OK\r\n")) << all.left(40).toStdString();
+        EXPECT_TRUE(vexa::DecodeJpeg(all.mid(all.indexOf("\r\n\r\n") + 4)).ok());
+    }
+}
+
+// A failed login makes the client's next one wait; meanwhile every other request is answered.
+TEST(DemoCamLogins, AFailedLoginSlowsTheNextOneWithoutHoldingUpOthers) {
+    const quint16 port = vexa::test::FreeLoopbackPort();
+    QProcess camera;
+    camera.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    camera.start(QStringLiteral(VEXA_DEMOCAM_BIN),
+                 {QStringLiteral("--port"), QString::number(port), QStringLiteral("--credentials"),
+                  QStringLiteral("demo:sesame"), QStringLiteral("--login-delay"), QStringLiteral("1500")});
+    ASSERT_TRUE(camera.waitForStarted(10000));
+    ASSERT_TRUE(vexa::test::WaitForListener(port, 10000));
+    const QByteArray wrong = "Authorization: Basic " + QByteArray("demo:guess").toBase64() + "\r\n";
+    const QByteArray right = "Authorization: Basic " + QByteArray("demo:sesame").toBase64() + "\r\n";
+    EXPECT_EQ(Get(port, "/private/cam.jpg", wrong).status, 401);
+
+    QTcpSocket waiting;
+    waiting.connectToHost(QStringLiteral("127.0.0.1"), port);
+    ASSERT_TRUE(waiting.waitForConnected(5000));
+    waiting.write("GET /private/cam.jpg HTTP/1.0\r\n" + right + "\r\n");
+    ASSERT_TRUE(waiting.waitForBytesWritten(5000));
+    EXPECT_EQ(Get(port, "/cam.jpg").status, 200);
+    EXPECT_EQ(Get(port, "/private/cam.jpg").status, 401); // no credentials: no login to slow
+    EXPECT_FALSE(waiting.waitForReadyRead(0)) << "answered before the other requests";
+    QByteArray answer;
+    while (waiting.state() == QAbstractSocket::ConnectedState && waiting.waitForReadyRead(10000)) {
+        answer += waiting.readAll();
+    }
+    answer += waiting.readAll();
+    EXPECT_TRUE(answer.startsWith("HTTP/1.0 200 OK\r\n")) << answer.left(40).toStdString();
+    // The right login ended the slowdown.
+    EXPECT_EQ(Get(port, "/private/cam.jpg", right).status, 200);
+    camera.kill();
+    camera.waitForFinished(5000);
+}
+
 TEST_F(DemoCam, APortInUseEndsASecondCameraWithItsReason) {
     QProcess second;
     second.start(QStringLiteral(VEXA_DEMOCAM_BIN), {QStringLiteral("--port"), QString::number(port_)});

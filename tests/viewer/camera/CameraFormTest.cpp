@@ -498,6 +498,21 @@ TEST_F(CameraWindowTest, F12ShrinksToTrayWithTheMenuShownOrHidden) {
     EXPECT_EQ(host_.shrinkCalls, 2);
 }
 
+TEST_F(CameraWindowTest, CtrlWClosesTheWindowWithTheMenuShownOrHidden) {
+    for (const bool hideMenu : {false, true}) {
+        host_.windowClosedCalls = 0;
+        TCameraForm& form = Open(Camera(QStringLiteral("missing.jpg")));
+        if (hideMenu) {
+            form.MMenu->trigger();
+        }
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        QTest::keyClick(&form, Qt::Key_W, Qt::ControlModifier);
+        EXPECT_EQ(host_.windowClosedCalls, 1) << hideMenu;
+        EXPECT_FALSE(form.isVisible()) << hideMenu;
+    }
+}
+
 TEST_F(CameraWindowTest, AResizableWindowKeepsTheSideTheUserDraggedAndTheAspect) {
     peer_.putFile(QStringLiteral("cam.jpg"), Jpeg(320, 240), kModified);
     TCameraForm& form = Open(Camera(QStringLiteral("cam.jpg"), View::Resizable));
@@ -783,6 +798,7 @@ TEST(CameraFormMenus, CarryTheirCaptionsChecksAndShortcut) {
         EXPECT_EQ(item.action->isCheckable(), item.checkable) << item.caption;
     }
     EXPECT_EQ(form.ShrinkToTray1->shortcut(), QKeySequence(Qt::Key_F12));
+    EXPECT_EQ(form.Close1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
     EXPECT_EQ(form.MCamera->title(), "&Camera");
     EXPECT_EQ(form.MView->title(), "&View");
     EXPECT_EQ(form.MHelp->title(), "&Help");

@@ -124,7 +124,7 @@ protected:
 TEST_F(CamPropDlgTest, OpensWithTheRecordAndItsSampleName) {
     TCamPropDlg& d = Open();
     EXPECT_EQ(d.windowTitle(), "Camera Properties");
-    EXPECT_EQ(d.size(), QSize(426, 348));
+    EXPECT_EQ(d.size(), QSize(426, 378));
     EXPECT_EQ(d.Interval->text(), "60");
     EXPECT_EQ(d.IntervalMin->text(), "1:00");
     EXPECT_EQ(d.SaveNum->text(), "7"); // plain at first, padded only by the spin
@@ -142,8 +142,9 @@ TEST_F(CamPropDlgTest, TabVisitsTheFieldsInOrderAndPassesTheSample) {
         visited.push_back(d.focusWidget()->objectName());
         QTest::keyClick(d.focusWidget(), Qt::Key_Tab);
     }
-    EXPECT_EQ(visited, (QStringList{"Desc", "URL", "Interval", "IntervalMin", "Web", "UserID", "Password", "aSave",
-                                    "SaveDir", "SaveName", "SaveNum", "OKButton", "CancelButton", "HelpButton"}));
+    EXPECT_EQ(visited,
+              (QStringList{"Desc", "URL", "TestButton", "Interval", "IntervalMin", "Web", "UserID", "Password", "aSave",
+                           "SaveDir", "SaveName", "SaveNum", "OKButton", "CancelButton", "HelpButton"}));
 }
 
 TEST_F(CamPropDlgTest, TypingKeepsTheTwoRefreshFieldsInStep) {

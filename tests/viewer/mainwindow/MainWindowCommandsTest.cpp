@@ -601,3 +601,170 @@ TEST_F(MainWindowCommandsTest, TheWindowKeepsItsMinimumSizeAndTheCameraListItsHe
 
 } // namespace
 } // namespace vexa
+
+namespace vexa {
+namespace {
+
+// Collects the warnings of Qt's item views, such as "edit: editing failed".
+class WarningCatcher {
+public:
+    WarningCatcher() { previous_ = qInstallMessageHandler(&WarningCatcher::Handle); }
+    ~WarningCatcher() { qInstallMessageHandler(previous_); }
+    WarningCatcher(const WarningCatcher&) = delete;
+    WarningCatcher& operator=(const WarningCatcher&) = delete;
+    static QStringList& Caught() {
+        static QStringList caught;
+        return caught;
+    }
+
+private:
+    static void Handle(QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type != QtDebugMsg && type != QtInfoMsg && text.startsWith(QStringLiteral("edit"))) {
+            Caught() << text;
+        }
+    }
+    QtMessageHandler previous_ = nullptr;
+};
+
+class MenuKeysTest : public MainWindowCommandsTest {
+protected:
+    void Flush() {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Focus in the list, on the item the keys act on.
+    QWidget* FocusOn(FocusList list) {
+        if (list == FocusList::Tree) {
+            FocusTree(Node(QStringLiteral("Harbour")));
+            return form_->Tree;
+        }
+        FocusTree(Node(QStringLiteral("General")));
+        SelectInList({QStringLiteral("General cam")});
+        return form_->ListV;
+    }
+    QWidget* Viewport(QWidget* view) const { return static_cast<QAbstractItemView*>(view)->viewport(); }
+};
+
+enum class EditEnd { None, Accepted, Cancelled, ClickedElsewhere, RowTakenAway };
+
+const char* NameOf(EditEnd end) {
+    switch (end) {
+    case EditEnd::None:
+        return "no edit";
+    case EditEnd::Accepted:
+        return "accepted";
+    case EditEnd::Cancelled:
+        return "cancelled";
+    case EditEnd::ClickedElsewhere:
+        return "clicked elsewhere";
+    case EditEnd::RowTakenAway:
+        return "row taken away";
+    }
+    return "";
+}
+
+// The keys the menus show (Del for Delete; F2 is the lists' own Rename key) do what the menus
+// say in each list, after every way an in-place edit of a name can end.
+TEST_F(MenuKeysTest, EveryShownKeyDoesItsCommandAfterEachWayAnEditEnds) {
+    settings_.ConfirmDelete = true;
+    TMainForm& form = StartWithTree();
+    WarningCatcher warnings;
+    for (const FocusList list : {FocusList::Tree, FocusList::CameraList}) {
+        for (const EditEnd end :
+             {EditEnd::None, EditEnd::Accepted, EditEnd::Cancelled, EditEnd::ClickedElsewhere, EditEnd::RowTakenAway}) {
+            if (end == EditEnd::RowTakenAway && list == FocusList::Tree) {
+                continue; // the tree is only rebuilt by commands that need the focus
+            }
+            const std::string label = std::string(list == FocusList::Tree ? "tree, " : "camera list, ") + NameOf(end);
+            QWidget* view = FocusOn(list);
+            if (end != EditEnd::None) {
+                form.Rename1->trigger(); // File > Rename
+                QLineEdit* editor = Editor(Viewport(view));
+                ASSERT_NE(editor, nullptr) << label;
+                EXPECT_EQ(form.MDelete->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete)) << label;
+                switch (end) {
+                case EditEnd::Accepted:
+                    QTest::keyClick(editor, Qt::Key_Return);
+                    break;
+                case EditEnd::Cancelled:
+                    QTest::keyClick(editor, Qt::Key_Escape);
+                    break;
+                case EditEnd::ClickedElsewhere:
+                    QTest::mouseClick(form.ListM->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+                    break;
+                case EditEnd::RowTakenAway:
+                    form.RefillCameraList();
+                    break;
+                case EditEnd::None:
+                    break;
+                }
+                Flush();
+                EXPECT_TRUE(form.CameraWindows().Windows().empty()) << label << ": Enter in the box opens nothing";
+                view = FocusOn(list);
+            }
+            EXPECT_EQ(form.MDelete->shortcut(), QKeySequence(Qt::Key_Delete)) << label;
+
+            // Del is File > Delete: it asks about what is selected.
+            const qsizetype asked = messages_.asked().size();
+            messages_.answer(platform::MsgNo);
+            QTest::keyClick(view, Qt::Key_Delete);
+            ASSERT_EQ(messages_.asked().size(), asked + 1) << label;
+            EXPECT_TRUE(messages_.asked().back().text.startsWith(QStringLiteral("Are you sure you want to delete")))
+                << label;
+
+            // F2 opens the edit box of the focused item, and Del then belongs to the box.
+            QTest::keyClick(view, Qt::Key_F2);
+            QLineEdit* editor = Editor(Viewport(view));
+            ASSERT_NE(editor, nullptr) << label;
+            EXPECT_EQ(form.MDelete->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete)) << label;
+            QTest::keyClick(editor, Qt::Key_Escape);
+            Flush();
+        }
+    }
+    EXPECT_TRUE(WarningCatcher::Caught().isEmpty()) << WarningCatcher::Caught().join(QLatin1Char('\n')).toStdString();
+
+    // In the monitor list Delete is off: Del asks nothing.
+    Activate();
+    form.ListM->setFocus();
+    ASSERT_EQ(form.FocusedList(), FocusList::MonitorList);
+    EXPECT_FALSE(form.MDelete->isEnabled());
+    const qsizetype asked = messages_.asked().size();
+    QTest::keyClick(form.ListM, Qt::Key_Delete);
+    EXPECT_EQ(messages_.asked().size(), asked);
+}
+
+TEST_F(MenuKeysTest, EnterOpensTheSelectedCameraAsADoubleClickDoes) {
+    TMainForm& form = StartWithTree();
+    FocusOn(FocusList::CameraList);
+    QTest::keyClick(form.ListV, Qt::Key_Return);
+    EXPECT_NE(form.CameraWindows().Find(10), nullptr);
+    form.ListV->clearSelection();
+    FocusTree(Node(QStringLiteral("Traffic")));
+    form.ListV->setFocus();
+    form.ListV->clearSelection();
+    QTest::keyClick(form.ListV, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(form.CameraWindows().Find(11), nullptr) << "nothing selected, nothing opened";
+    SelectInList({QStringLiteral("Traffic cam")});
+    QTest::keyClick(form.ListV, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_NE(form.CameraWindows().Find(11), nullptr);
+}
+
+// The box in which a name is typed has a frame and the base colour from the first moment, so
+// it does not look like the selected item.
+TEST_F(MenuKeysTest, TheInPlaceEditBoxLooksLikeAnEditBox) {
+    TMainForm& form = StartWithTree();
+    for (const FocusList list : {FocusList::Tree, FocusList::CameraList}) {
+        QWidget* view = FocusOn(list);
+        form.Rename1->trigger();
+        QLineEdit* editor = Editor(Viewport(view));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(editor->hasFrame());
+        EXPECT_TRUE(editor->autoFillBackground());
+        EXPECT_EQ(editor->backgroundRole(), QPalette::Base);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        Flush();
+    }
+}
+
+} // namespace
+} // namespace vexa

@@ -1,0 +1,201 @@
+#include "viewer/dialogs/AddressTest.h"
+
+#include "viewer/imaging/JpegCodec.h"
+#include "viewer/net/HttpEngine.h"
+
+#include <QFile>
+#include <QTimer>
+
+namespace vexa {
+namespace {
+
+// Enough of a body to tell a stream or a page from a picture.
+constexpr qint64 kPeekBytes = 512;
+
+QByteArray FirstBytes(const QString& fileName) {
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.read(kPeekBytes) : QByteArray();
+}
+
+// A multipart stream starts with its boundary line, after at most a line break.
+bool LooksLikeStream(const QByteArray& head) {
+    const QByteArray start = head.trimmed();
+    return start.startsWith("--") && start.toLower().contains("content-type:");
+}
+
+bool LooksLikeWebPage(const QByteArray& head) {
+    const QByteArray start = head.trimmed().left(256).toLower();
+    return start.startsWith("<!doctype html") || start.startsWith("<html") || start.contains("<html") ||
+           start.startsWith("<?xml") || start.startsWith("<head");
+}
+
+QString SizeText(qint64 bytes) {
+    if (bytes < 1024 * 1024) {
+        return QString::asprintf("%.1f KB", bytes / 1024.0);
+    }
+    return QString::asprintf("%.1f MB", bytes / (1024.0 * 1024.0));
+}
+
+QString WithHint(const QString& status, const QString& hint) {
+    return status.isEmpty() ? hint : status + QStringLiteral(" — ") + hint;
+}
+
+} // namespace
+
+QString AddressTestText(const AddressTestResult& r) {
+    if (r.ok()) {
+        const QString age = r.ageOffset == kAgeNotMeasured || r.ageOffset == kAgeUnknown
+                                ? QStringLiteral("age unknown (the server does not date it)")
+                                : QStringLiteral("age %1").arg(AgeText(false, r.ageOffset));
+        return QStringLiteral("Picture %1 × %2 pixels, %3, %4.").arg(r.width).arg(r.height).arg(SizeText(r.bytes), age);
+    }
+    if (r.stream) {
+        return QStringLiteral("a stream — the address gives a moving stream of pictures, not a single picture.");
+    }
+    if (r.timedOut) {
+        return WithHint(QStringLiteral("timeout"), QStringLiteral("no answer within %1 seconds: the camera may be off, "
+                                                                  "or something on the way drops the connection.")
+                                                       .arg(r.timeoutSeconds));
+    }
+    switch (r.status) {
+    case kStatusNone:
+        return WithHint(QStringLiteral("no answer"), QStringLiteral("the server closed the connection without an "
+                                                                    "HTTP answer. Is this the camera's web port?"));
+    case kStatusNetworkDown:
+        return WithHint(QStringLiteral("no internet"), QStringLiteral("the network is down or cannot be reached."));
+    case kStatusNoSuchHost:
+        return WithHint(QStringLiteral("bad URL server"),
+                        QStringLiteral("the server's name does not resolve. Check its spelling."));
+    case kStatusUntrusted:
+        return WithHint(QStringLiteral("untrusted certificate"),
+                        QStringLiteral("nobody vouches for the camera's certificate; trust it in the camera window "
+                                       "once you have checked it."));
+    case kStatusCertChanged:
+        return WithHint(QStringLiteral("certificate changed"),
+                        QStringLiteral("the camera shows another certificate than the one you trusted."));
+    case kStatusTlsFailed:
+        return WithHint(QStringLiteral("secure connection failed"),
+                        QStringLiteral("no secure connection could be made; does the camera speak https?"));
+    case 301:
+    case 302:
+        return WithHint(QStringLiteral("relocated"), QStringLiteral("the picture has moved to another address."));
+    case 401:
+    case 402:
+    case 403:
+        return WithHint(QStringLiteral("bad password"),
+                        QStringLiteral("the camera refused the user name or password (HTTP %1).").arg(r.status));
+    case 404:
+        return WithHint(QStringLiteral("bad URL path"), QStringLiteral("the server has no file at this path."));
+    default:
+        break;
+    }
+    if (r.status > 599) {
+        return WithHint(QStringLiteral("not reached"),
+                        QStringLiteral("the camera could not be reached (code %1).").arg(r.status));
+    }
+    if (r.status >= 300) {
+        return WithHint(QStringLiteral("HTTP %1").arg(r.status),
+                        QStringLiteral("the server answered %1 instead of a picture.").arg(r.status));
+    }
+    if (r.webPage) {
+        return WithHint(QStringLiteral("not a picture"), QStringLiteral("the address gives a web page. Use the address "
+                                                                        "of the picture itself (in a browser: "
+                                                                        "Copy Image Address)."));
+    }
+    if (r.bytes <= 0) {
+        return WithHint(QStringLiteral("bad image"), QStringLiteral("the server sent no picture."));
+    }
+    return WithHint(QStringLiteral("not a picture"),
+                    QStringLiteral("the answer is not a JPEG picture (%1).").arg(r.decodeError));
+}
+
+AddressTest::AddressTest(QObject* parent) : QObject(parent), FetchOwner(Kind::Monitor) {
+    tick_ = new QTimer(this);
+    tick_->setInterval(1000);
+    connect(tick_, &QTimer::timeout, this, [this] { TickFetches(); });
+}
+
+AddressTest::~AddressTest() = default;
+
+void AddressTest::Start(const FetchSource& camera, const FetchSettings& settings) {
+    Cancel();
+    running_ = true;
+    peeked_ = false;
+    timeoutSeconds_ = settings.FetchTimeout;
+    tick_->start();
+    StartNewFetch(camera, settings);
+}
+
+void AddressTest::Cancel() {
+    ++generation_;
+    running_ = false;
+    tick_->stop();
+    CloseAllFetches();
+}
+
+void AddressTest::FetchProgress(THttpCli& fetch) {
+    if (peeked_ || !running_ || fetch.Received < kPeekBytes || !fetch.Body) {
+        return;
+    }
+    // A stream never ends by itself: tell it by its first bytes.
+    peeked_ = true;
+    fetch.Body->flush();
+    if (LooksLikeStream(FirstBytes(fetch.TempFile))) {
+        AddressTestResult result;
+        result.status = fetch.Status;
+        result.stream = true;
+        result.bytes = fetch.Received;
+        End(result);
+    }
+}
+
+void AddressTest::FetchFinished(THttpCli& fetch) {
+    if (!running_) {
+        return;
+    }
+    AddressTestResult result;
+    result.status = fetch.Status;
+    result.bytes = fetch.Received;
+    result.ageOffset = fetch.AgeOffset;
+    if (fetch.Status >= 200 && fetch.Status < 300 && fetch.Received > 0) {
+        const QByteArray head = FirstBytes(fetch.TempFile);
+        result.stream = LooksLikeStream(head);
+        result.webPage = !result.stream && LooksLikeWebPage(head);
+        if (!result.stream && !result.webPage) {
+            const DecodeResult decoded = DecodeJpegFile(fetch.TempFile);
+            if (decoded.ok()) {
+                result.width = decoded.picture.width;
+                result.height = decoded.picture.height;
+            } else {
+                result.decodeError = decoded.error;
+            }
+        }
+    }
+    End(result);
+}
+
+void AddressTest::FetchTimedOut(THttpCli& fetch) {
+    if (!running_) {
+        return;
+    }
+    AddressTestResult result;
+    result.status = fetch.Status;
+    result.timedOut = true;
+    result.timeoutSeconds = timeoutSeconds_;
+    End(result);
+}
+
+void AddressTest::End(const AddressTestResult& result) {
+    running_ = false;
+    tick_->stop();
+    // Called from inside the engine: the fetch is let go of, and the result told, afterwards.
+    QTimer::singleShot(0, this, [this, result, generation = generation_] {
+        if (generation != generation_) {
+            return;
+        }
+        CloseAllFetches();
+        emit finished(result);
+    });
+}
+
+} // namespace vexa
