@@ -1,8 +1,11 @@
 // A camera list of 10,000 cameras in 200 cabinets: selecting a cabinet (the camera list refill)
-// and making and showing the main window, beside one plain read() of the same list file.
+// and making and showing the main window, beside the same over a catalogue of one camera in the
+// same cabinets, so that the ratio is what the 10,000 cameras cost.
 //
-//   main_window_bench [benchmark flags]   runs the benchmarks (offscreen)
-//   main_window_bench --write-data DIR    writes the data files into DIR (for a start on a desktop)
+//   main_window_bench [benchmark flags]        runs the benchmarks (offscreen); the argument of
+//                                              each is the number of cameras
+//   main_window_bench --write-data DIR [N]     writes the data files of N cameras (10,000) into
+//                                              DIR (for a start on a desktop)
 #include "tests/support/TestEnvironment.h"
 #include "viewer/controls/NListView.h"
 #include "viewer/controls/NTreeView.h"
@@ -22,9 +25,10 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
+#include <map>
+#include <memory>
 
 using namespace vexa;
 
@@ -34,7 +38,7 @@ constexpr int kCabinets = 200;
 constexpr int kCameras = 10000;
 
 // 200 cabinets, ten top-level ones with 19 children each; cameras spread over all of them.
-void WriteData(const QString& dir) {
+void WriteData(const QString& dir, int cameraCount) {
     QByteArray tree;
     for (int top = 0; top < 10; ++top) {
         tree += "Region " + QByteArray::number(top) + "\r\n";
@@ -48,8 +52,8 @@ void WriteData(const QString& dir) {
 
     SettingsRecord settings = DefaultSettings(QSize(1280, 900));
     QByteArray list;
-    list.reserve(kCameras * static_cast<int>(CameraRecord::kSize));
-    for (int i = 0; i < kCameras; ++i) {
+    list.reserve(cameraCount * static_cast<int>(CameraRecord::kSize));
+    for (int i = 0; i < cameraCount; ++i) {
         CameraRecord r = NewCameraRecord(settings);
         r.CamID = i;
         r.CabIndex = (i * 7) % kCabinets;
@@ -68,15 +72,15 @@ void WriteData(const QString& dir) {
     SaveSettings(dir + QStringLiteral("/zcamdl.dat"), settings);
 }
 
-// The folder with the data, made once per run.
-const QString& DataDir() {
-    static QTemporaryDir dir;
-    static bool written = false;
-    if (!written) {
-        WriteData(dir.path());
-        InitPaths(dir.path());
-        written = true;
+// The folder with the data of that many cameras, made once per run and made the current one.
+const QString& DataDir(int cameraCount) {
+    static std::map<int, std::unique_ptr<QTemporaryDir>> dirs;
+    auto& dir = dirs[cameraCount];
+    if (!dir) {
+        dir = std::make_unique<QTemporaryDir>();
+        WriteData(dir->path(), cameraCount);
     }
+    InitPaths(dir->path());
     return Paths().ExeDir;
 }
 
@@ -86,27 +90,8 @@ TMainForm::Hooks QuietHooks() {
     return hooks;
 }
 
-void BM_ReadListFile(benchmark::State& state) {
-    const QByteArray path = QFile::encodeName(DataDir() + QStringLiteral("/zcamsl.dat"));
-    std::vector<char> buffer(1 << 20);
-    for (auto _ : state) {
-        const int fd = ::open(path.constData(), O_RDONLY);
-        std::size_t total = 0;
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-            if (n <= 0) {
-                break;
-            }
-            total += static_cast<std::size_t>(n);
-        }
-        ::close(fd);
-        benchmark::DoNotOptimize(total);
-    }
-}
-BENCHMARK(BM_ReadListFile)->Unit(benchmark::kMillisecond);
-
 void BM_SelectCabinet(benchmark::State& state) {
-    DataDir();
+    DataDir(static_cast<int>(state.range(0)));
     TMainForm form(QuietHooks());
     form.Timer1->stop();
     QTreeWidgetItem* first = form.Tree->topLevelItem(3);
@@ -118,11 +103,11 @@ void BM_SelectCabinet(benchmark::State& state) {
     }
     state.counters["cameras shown"] = form.ListV->count();
 }
-BENCHMARK(BM_SelectCabinet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectCabinet)->Arg(1)->Arg(kCameras)->Unit(benchmark::kMillisecond);
 
 // From the start of the window's creation until it is on the screen with its panes filled.
 void BM_MainWindowShown(benchmark::State& state) {
-    DataDir();
+    DataDir(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         auto form = std::make_unique<TMainForm>(QuietHooks());
@@ -137,15 +122,15 @@ void BM_MainWindowShown(benchmark::State& state) {
         form.reset();
     }
 }
-BENCHMARK(BM_MainWindowShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_MainWindowShown)->Arg(1)->Arg(kCameras)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--write-data") == 0) {
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--write-data") == 0) {
         QCoreApplication app(argc, argv);
         QDir().mkpath(QString::fromLocal8Bit(argv[2]));
-        WriteData(QString::fromLocal8Bit(argv[2]));
+        WriteData(QString::fromLocal8Bit(argv[2]), argc == 4 ? std::atoi(argv[3]) : kCameras);
         return 0;
     }
     test::PrepareProcessEnvironment();

@@ -1,13 +1,16 @@
 // The monitor list under load: a viewer with 500 cameras on the monitor list at a 5-second
-// interval against a local nginx, for two minutes, side by side in the same run with an idle
-// viewer and with curl fetching the same pictures at the same rate. Every process reads its
-// own CPU time, descriptors, threads and resident memory from /proc; the viewers also time
-// their heartbeat.
+// interval against a local nginx, half of them answered 304 and half with a whole picture of
+// about 30 KB, for two minutes, side by side in the same run with an idle viewer and with curl
+// fetching the same mix at the same rate, once writing every body to a file of its own and once
+// discarding it. Every process reads its own CPU time, descriptors, threads and resident memory
+// from /proc; the viewers also time their heartbeat. Each process has an nginx of its own that
+// logs its requests, so the checks are counted, not assumed. Afterwards two short runs under
+// strace count the files a check creates and deletes, with 304s only and with pictures only.
 //
 //   bench_monitor [seconds]      runs everything and prints the table
 //   (the modes below are the children it starts)
-//   bench_monitor viewer <cameras> <interval> <base URL> <seconds>
-//   bench_monitor curl <base URL> <per second> <seconds> [If-Modified-Since date]
+//   bench_monitor viewer <cameras> <interval> <304 base URL> <picture base URL> <seconds> <warm-up>
+//   bench_monitor curl <base URL> <per second> <seconds> <If-Modified-Since date> <folder or ->
 #include "tests/support/NginxPeer.h"
 #include "viewer/imaging/JpegCodec.h"
 #include "viewer/mainwindow/MainForm.h"
@@ -160,11 +163,22 @@ private:
     qint64 startNs_ = 0;
 };
 
+// Marks a point of the run in an strace log of file calls (the path does not exist).
+void MarkForTrace(const char* what) {
+    (void)::access(what, F_OK);
+}
+
+qint64 NowMs() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
 int RunViewer(int argc, char** argv) {
     const int cameras = QByteArray(argv[2]).toInt();
     const int interval = QByteArray(argv[3]).toInt();
-    const QByteArray base = argv[4];
-    const int seconds = QByteArray(argv[5]).toInt();
+    const QByteArray base304 = argv[4];
+    const QByteArray baseFull = argv[5];
+    const int seconds = QByteArray(argv[6]).toInt();
+    const int warmUp = QByteArray(argv[7]).toInt();
     QApplication app(argc, argv);
     QTemporaryDir folder;
     vexa::InitPaths(folder.path());
@@ -183,7 +197,9 @@ int RunViewer(int argc, char** argv) {
         record.CamID = i + 2;
         record.CabIndex = 0;
         record.Desc = QStringLiteral("Camera %1").arg(i, 3, 10, QLatin1Char('0'));
-        record.URL = QString::fromUtf8(base) + QStringLiteral("/cam%1.jpg").arg(i % kPictures);
+        // Every other camera gets 304s, the others whole pictures.
+        record.URL =
+            QString::fromUtf8(i % 2 == 0 ? base304 : baseFull) + QStringLiteral("/cam%1.jpg").arg(i % kPictures);
         record.Interval = interval;
         list.Store(record);
     }
@@ -206,17 +222,23 @@ int RunViewer(int argc, char** argv) {
         ProcSample end;
         int tempMinute = 0;
         int tempEnd = 0;
+        qint64 windowStartMs = 0;
+        qint64 windowEndMs = 0;
         // Both samples at the same point of the cycle, so that they compare.
         QJsonArray rssSeries;
         probe.beforeTick = [&](int tick) {
             if (tick % 10 == 0) {
                 rssSeries.append(static_cast<double>(SampleSelf().rssKb));
             }
-            if (tick == 60) {
+            if (tick == warmUp) {
+                MarkForTrace("/vexa-bench-window-start");
+                windowStartMs = NowMs();
                 minute = SampleSelf();
                 tempMinute = TempFiles();
             } else if (tick == seconds) {
                 end = SampleSelf();
+                windowEndMs = NowMs();
+                MarkForTrace("/vexa-bench-window-end");
                 tempEnd = TempFiles();
                 QCoreApplication::quit();
             }
@@ -233,6 +255,9 @@ int RunViewer(int argc, char** argv) {
         Print(QJsonObject{{"mode", cameras > 0 ? "monitor" : "idle"},
                           {"cameras", cameras},
                           {"seconds", seconds},
+                          {"warm_up", warmUp},
+                          {"window_start_ms", static_cast<double>(windowStartMs)},
+                          {"window_end_ms", static_cast<double>(windowEndMs)},
                           {"start", ToJson(start)},
                           {"minute", ToJson(minute)},
                           {"end", ToJson(end)},
@@ -249,56 +274,88 @@ int RunViewer(int argc, char** argv) {
     return result;
 }
 
+// Every second one curl process fetches the mix, one connection per picture as the viewer
+// makes them: every other address with If-Modified-Since (a 304), the others whole pictures.
+// With a folder, every body goes to a file of its own, and the files go again once the process
+// has ended, as the viewer's temporary files do; the deleting is counted with curl's time.
 int RunCurl(int argc, char** argv) {
     const QByteArray base = argv[2];
     const int perSecond = QByteArray(argv[3]).toInt();
     const int seconds = QByteArray(argv[4]).toInt();
-    const QByteArray since = argc > 5 ? QByteArray(argv[5]) : QByteArray();
+    const QByteArray since = argv[5];
+    const QString folder = QString::fromLocal8Bit(argv[6]);
+    const bool toFiles = folder != QLatin1String("-");
     QCoreApplication app(argc, argv);
-    QTemporaryDir folder;
-    const QString config = folder.filePath(QStringLiteral("urls"));
-    {
+    QTemporaryDir configs;
+    const auto writeConfig = [&](int run) {
+        const QString config = configs.filePath(QStringLiteral("urls%1").arg(run));
+        const QByteArray out = QFile::encodeName(folder) + "/run" + QByteArray::number(run);
         QFile file(config);
         file.open(QIODevice::WriteOnly);
         for (int i = 0; i < perSecond; ++i) {
-            // One connection per picture, as the viewer makes them.
-            file.write("url = \"" + base + "/cam" + QByteArray::number(i % kPictures) +
-                       ".jpg\"\noutput = \"/dev/null\"\n");
-            if (!since.isEmpty()) {
+            const bool notModified = i % 2 == 0;
+            file.write("url = \"" + base + (notModified ? "" : "/full") + "/cam" + QByteArray::number(i % kPictures) +
+                       ".jpg\"\n");
+            file.write("output = \"" + (toFiles ? out + "/" + QByteArray::number(i) + ".jpg" : "/dev/null") + "\"\n");
+            if (notModified) {
                 file.write("time-cond = \"" + since + "\"\n");
             }
         }
-    }
+        return config;
+    };
     int runs = 0;
     QTimer every;
     every.setInterval(1000);
-    std::vector<std::unique_ptr<QProcess>> running;
+    struct Run {
+        std::unique_ptr<QProcess> process;
+        QString out;
+    };
+    std::vector<Run> running;
+    const auto reap = [&](bool wait) {
+        for (auto it = running.begin(); it != running.end();) {
+            if (wait) {
+                it->process->waitForFinished(10000);
+            }
+            if (it->process->state() != QProcess::NotRunning) {
+                ++it;
+                continue;
+            }
+            if (toFiles) {
+                QDir(it->out).removeRecursively();
+            }
+            it = running.erase(it);
+        }
+    };
     QObject::connect(&every, &QTimer::timeout, &app, [&] {
-        auto process = std::make_unique<QProcess>();
-        process->start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("--http1.0"),
-                                                QStringLiteral("--no-keepalive"), QStringLiteral("-K"), config});
-        running.push_back(std::move(process));
+        const QString config = writeConfig(runs);
+        Run run{std::make_unique<QProcess>(), QStringLiteral("%1/run%2").arg(folder).arg(runs)};
+        QStringList args{QStringLiteral("-s"), QStringLiteral("--http1.0"), QStringLiteral("--no-keepalive"),
+                         QStringLiteral("-K"), config};
+        if (toFiles) {
+            args << QStringLiteral("--create-dirs");
+        }
+        run.process->start(QStringLiteral("curl"), args);
+        running.push_back(std::move(run));
         ++runs;
         // Reap the finished ones so that their CPU time is counted.
-        running.erase(std::remove_if(running.begin(), running.end(),
-                                     [](const auto& p) { return p->state() == QProcess::NotRunning; }),
-                      running.end());
+        reap(false);
     });
     const ProcSample start = SampleSelf();
+    const qint64 startMs = NowMs();
     every.start();
     QTimer::singleShot(seconds * 1000, &app, [&] { QCoreApplication::quit(); });
     app.exec();
     every.stop();
-    for (auto& process : running) {
-        process->waitForFinished(10000);
-    }
-    running.clear();
+    reap(true);
     const ProcSample end = SampleSelf();
     Print(QJsonObject{{"mode", "curl"},
                       {"runs", runs},
-                      {"ims", !since.isEmpty()},
+                      {"to_files", toFiles},
                       {"seconds", seconds},
+                      {"window_start_ms", static_cast<double>(startMs)},
+                      {"window_end_ms", static_cast<double>(NowMs())},
                       {"start", ToJson(start)},
+                      {"minute", ToJson(start)},
                       {"end", ToJson(end)}});
     return 0;
 }
@@ -318,17 +375,79 @@ double Cpu(const QJsonObject& sample) {
     return sample["cpu"].toDouble() + sample["child_cpu"].toDouble();
 }
 
-int RunAll(int argc, char** argv) {
-    const int seconds = argc > 1 ? QByteArray(argv[1]).toInt() : 120;
-    QCoreApplication app(argc, argv);
-    vexa::test::NginxPeer nginx;
-    nginx.ignoreIfModifiedSince(QStringLiteral("/full/"));
-    if (!nginx.start()) {
-        std::fprintf(stderr, "nginx: %s\n", qPrintable(nginx.error()));
-        return 1;
+// Requests nginx logged between two moments (milliseconds since the epoch), by status.
+std::map<int, int> LoggedRequests(const QString& log, double fromMs, double toMs) {
+    std::map<int, int> statuses;
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return statuses;
     }
-    // 100 pictures of a typical camera size, a day old, so none opens a window.
-    const QDateTime old = QDateTime::currentDateTime().addDays(-1);
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() < 2) {
+            continue;
+        }
+        const double ms = fields[0].toDouble() * 1000.0;
+        if (ms >= fromMs && ms <= toMs) {
+            ++statuses[fields[1].toInt()];
+        }
+    }
+    return statuses;
+}
+
+int Total(const std::map<int, int>& statuses) {
+    int n = 0;
+    for (const auto& [status, count] : statuses) {
+        n += count;
+    }
+    return n;
+}
+
+// The file calls of an strace log between the viewer's two marks: files created (open with
+// O_CREAT, creat) and removed (unlink, rename over a name counts as neither).
+struct FileCalls {
+    int created = 0;
+    int removed = 0;
+    bool marked = false;
+};
+
+FileCalls CountFileCalls(const QString& log) {
+    FileCalls calls;
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return calls;
+    }
+    bool inside = false;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.contains("/vexa-bench-window-start")) {
+            inside = true;
+            calls.marked = true;
+        } else if (line.contains("/vexa-bench-window-end")) {
+            inside = false;
+        } else if (inside && !line.contains("= -1 ")) {
+            if ((line.contains("openat(") && line.contains("O_CREAT")) || line.contains("creat(")) {
+                ++calls.created;
+            } else if (line.contains("unlink(") || line.contains("unlinkat(")) {
+                ++calls.removed;
+            }
+        }
+    }
+    return calls;
+}
+
+// 100 pictures of a typical camera size, a day old, so none opens a window; served at /camN.jpg
+// (304 to an If-Modified-Since of their date) and at /full/camN.jpg (always whole).
+void ServePictures(vexa::test::NginxPeer& nginx, const std::vector<QByteArray>& pictures, const QDateTime& old) {
+    nginx.ignoreIfModifiedSince(QStringLiteral("/full/"));
+    nginx.logRequests();
+    for (int i = 0; i < kPictures; ++i) {
+        nginx.putFile(QStringLiteral("cam%1.jpg").arg(i), pictures[static_cast<size_t>(i)], old);
+        nginx.putFile(QStringLiteral("full/cam%1.jpg").arg(i), pictures[static_cast<size_t>(i)], old);
+    }
+}
+
+std::vector<QByteArray> MakePictures() {
+    std::vector<QByteArray> pictures;
     for (int i = 0; i < kPictures; ++i) {
         vexa::RgbPicture picture(640, 480);
         for (int y = 0; y < 480; ++y) {
@@ -339,97 +458,179 @@ int RunAll(int argc, char** argv) {
                 p[2] = static_cast<std::uint8_t>((x ^ y) + i * 7);
             }
         }
-        const QByteArray jpeg = vexa::EncodeJpeg(picture, 75);
-        nginx.putFile(QStringLiteral("cam%1.jpg").arg(i), jpeg, old);
-        nginx.putFile(QStringLiteral("full/cam%1.jpg").arg(i), jpeg, old);
+        pictures.push_back(vexa::EncodeJpeg(picture, 80));
     }
-    const QByteArray base = nginx.url(QString());
+    return pictures;
+}
+
+int RunAll(int argc, char** argv) {
+    const int seconds = argc > 1 ? QByteArray(argv[1]).toInt() : 120;
+    const int warmUp = seconds / 2;
+    QCoreApplication app(argc, argv);
+    const std::vector<QByteArray> pictures = MakePictures();
+    const QDateTime old = QDateTime::currentDateTime().addDays(-1);
+    // One server per measured process, so that each one's requests are counted apart.
+    vexa::test::NginxPeer forMonitor;
+    vexa::test::NginxPeer forCurlFiles;
+    vexa::test::NginxPeer forCurl;
+    for (vexa::test::NginxPeer* nginx : {&forMonitor, &forCurlFiles, &forCurl}) {
+        ServePictures(*nginx, pictures, old);
+        if (!nginx->start()) {
+            std::fprintf(stderr, "nginx: %s\n", qPrintable(nginx->error()));
+            return 1;
+        }
+    }
     const QString since = QLocale::c().toString(old.toUTC(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"));
     const QString self = QCoreApplication::applicationFilePath();
     const QString secs = QString::number(seconds);
+    const QString warm = QString::number(warmUp);
+    const auto base = [](const vexa::test::NginxPeer& nginx, const char* path = "") {
+        return QString::fromUtf8(nginx.url(QString()) + path);
+    };
+    QTemporaryDir curlFiles;
     struct Child {
         const char* name;
         QStringList args;
-        std::unique_ptr<QProcess> process;
-        QJsonObject result;
+        vexa::test::NginxPeer* nginx = nullptr;
+        std::unique_ptr<QProcess> process = nullptr;
+        QJsonObject result = {};
     };
     std::vector<Child> children;
-    children.push_back({"idle viewer", {"viewer", "0", "5", QString::fromUtf8(base), secs}, nullptr, {}});
-    children.push_back({"monitor, 304s", {"viewer", "500", "5", QString::fromUtf8(base), secs}, nullptr, {}});
-    children.push_back({"monitor, full", {"viewer", "500", "5", QString::fromUtf8(base + "/full"), secs}, nullptr, {}});
-    children.push_back({"curl, full", {"curl", QString::fromUtf8(base + "/full"), "100", secs}, nullptr, {}});
-    children.push_back({"curl, 304s", {"curl", QString::fromUtf8(base), "100", secs, since}, nullptr, {}});
+    children.push_back({"idle viewer", {"viewer", "0", "5", base(forMonitor), base(forMonitor), secs, warm}, nullptr});
+    children.push_back(
+        {"monitor, mix", {"viewer", "500", "5", base(forMonitor), base(forMonitor, "/full"), secs, warm}, &forMonitor});
+    children.push_back(
+        {"curl to files", {"curl", base(forCurlFiles), "100", secs, since, curlFiles.path()}, &forCurlFiles});
+    children.push_back({"curl discarding", {"curl", base(forCurl), "100", secs, since, "-"}, &forCurl});
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    for (Child& child : children) {
-        child.process = std::make_unique<QProcess>();
-        child.process->setProcessEnvironment(env);
-        child.process->setStandardErrorFile(QProcess::nullDevice());
-        child.process->start(self, child.args);
-    }
-    for (Child& child : children) {
-        child.process->waitForFinished((seconds + 60) * 1000);
-        child.result = Parse(*child.process);
-    }
+    const auto run = [&](std::vector<Child>& group, int limit) {
+        for (Child& child : group) {
+            child.process = std::make_unique<QProcess>();
+            child.process->setProcessEnvironment(env);
+            child.process->setStandardErrorFile(QProcess::nullDevice());
+            const QString program = child.args.first() == QLatin1String("strace") ? QStringLiteral("strace") : self;
+            child.process->start(program,
+                                 child.args.first() == QLatin1String("strace") ? child.args.mid(1) : child.args);
+        }
+        for (Child& child : group) {
+            child.process->waitForFinished((limit + 60) * 1000);
+            child.result = Parse(*child.process);
+        }
+    };
+    run(children, seconds);
 
     QTextStream out(stdout);
-    out << "run of " << seconds << " s against nginx on 127.0.0.1, 100 JPEG pictures of "
-        << "640x480 (" << QFileInfo(nginx.root() + QStringLiteral("/cam0.jpg")).size() / 1024 << " KB)\n";
-    out << QStringLiteral("%1%2%3%4%5%6%7%8\n")
-               .arg(QStringLiteral("process"), -16)
-               .arg(QStringLiteral("CPU % all"), 11)
-               .arg(QStringLiteral("CPU % 2nd min"), 15)
-               .arg(QStringLiteral("fds 1m/end"), 13)
-               .arg(QStringLiteral("threads"), 10)
-               .arg(QStringLiteral("RSS MB 1m/end"), 16)
-               .arg(QStringLiteral("tmp 1m/end"), 12)
+    out << "run of " << seconds << " s (the last " << seconds - warmUp << " s measured) against nginx on 127.0.0.1, "
+        << kPictures << " JPEG pictures of 640x480 (" << pictures[0].size() / 1024 << " KB); 500 cameras at 5 s, "
+        << "every other one answered 304\n";
+    out << QStringLiteral("%1%2%3%4%5%6%7%8%9\n")
+               .arg(QStringLiteral("process"), -17)
+               .arg(QStringLiteral("CPU %"), 8)
+               .arg(QStringLiteral("fetches/s"), 11)
+               .arg(QStringLiteral("304/200"), 12)
+               .arg(QStringLiteral("CPU us/fetch"), 14)
+               .arg(QStringLiteral("fds"), 10)
+               .arg(QStringLiteral("RSS MB"), 13)
+               .arg(QStringLiteral("tmp"), 8)
                .arg(QStringLiteral("max late ms"), 13);
-    std::map<QString, double> cpuShare;
+    std::map<QString, double> cpuShare; // % of a core over the measured part
+    std::map<QString, double> perFetch; // microseconds of CPU per fetch
     for (const Child& child : children) {
         const QJsonObject& r = child.result;
-        const double all = (Cpu(r["end"].toObject()) - Cpu(r["start"].toObject())) / seconds * 100.0;
-        cpuShare[QString::fromLatin1(child.name)] = all;
         const bool viewer = r["mode"].toString() != QLatin1String("curl");
         const QJsonObject m = r["minute"].toObject();
         const QJsonObject e = r["end"].toObject();
-        const double second = viewer ? (Cpu(e) - Cpu(m)) / (seconds - 60) * 100.0 : all;
-        out << QStringLiteral("%1%2%3%4%5%6%7%8\n")
-                   .arg(QString::fromLatin1(child.name), -16)
-                   .arg(all, 11, 'f', 2)
-                   .arg(second, 15, 'f', 2)
+        const double from = r["window_start_ms"].toDouble();
+        const double to = r["window_end_ms"].toDouble();
+        const double span = std::max(1.0, (to - from) / 1000.0);
+        const double cpu = Cpu(e) - Cpu(m);
+        cpuShare[QString::fromLatin1(child.name)] = cpu / span * 100.0;
+        std::map<int, int> statuses;
+        if (child.nginx != nullptr) {
+            statuses = LoggedRequests(child.nginx->requestLog(), from, to);
+        }
+        const int fetches = Total(statuses);
+        if (fetches > 0) {
+            perFetch[QString::fromLatin1(child.name)] = cpu / fetches * 1e6;
+        }
+        out << QStringLiteral("%1%2%3%4%5%6%7%8%9\n")
+                   .arg(QString::fromLatin1(child.name), -17)
+                   .arg(cpu / span * 100.0, 8, 'f', 2)
+                   .arg(fetches / span, 11, 'f', 1)
+                   .arg(child.nginx != nullptr ? QStringLiteral("%1/%2").arg(statuses[304]).arg(statuses[200])
+                                               : QStringLiteral("-"),
+                        12)
+                   .arg(fetches > 0 ? QString::number(cpu / fetches * 1e6, 'f', 0) : QStringLiteral("-"), 14)
                    .arg(viewer ? QStringLiteral("%1/%2").arg(m["fds"].toInt()).arg(e["fds"].toInt())
-                               : QStringLiteral("-"),
-                        13)
-                   .arg(viewer ? QStringLiteral("%1/%2").arg(m["threads"].toInt()).arg(e["threads"].toInt())
                                : QStringLiteral("-"),
                         10)
                    .arg(viewer ? QStringLiteral("%1/%2")
                                      .arg(m["rss_kb"].toDouble() / 1024, 0, 'f', 1)
                                      .arg(e["rss_kb"].toDouble() / 1024, 0, 'f', 1)
                                : QStringLiteral("-"),
-                        16)
+                        13)
                    .arg(viewer ? QStringLiteral("%1/%2").arg(r["temp_minute"].toInt()).arg(r["temp_end"].toInt())
                                : QStringLiteral("-"),
-                        12)
+                        8)
                    .arg(viewer ? QString::number(r["max_late_ms"].toDouble(), 'f', 1) : QStringLiteral("-"), 13);
         if (viewer && r["cameras"].toInt() > 0) {
             QStringList rss;
             for (const QJsonValue& kb : r["rss_every_10s"].toArray()) {
                 rss << QString::number(kb.toDouble() / 1024, 'f', 1);
             }
-            out << "    ticks " << r["ticks"].toInt() << " (" << r["late_ticks"].toInt()
-                << " over 200 ms late), longest tick " << QString::number(r["max_tick_ms"].toDouble(), 'f', 1)
-                << " ms; RSS MB every 10 s: " << rss.join(u' ')
+            out << "    threads " << e["threads"].toInt() << ", ticks " << r["ticks"].toInt() << " ("
+                << r["late_ticks"].toInt() << " over 200 ms late), longest tick "
+                << QString::number(r["max_tick_ms"].toDouble(), 'f', 1) << " ms; RSS MB every 10 s: " << rss.join(u' ')
                 << "\n    rows at the end: " << QJsonDocument(r["connection"].toObject()).toJson(QJsonDocument::Compact)
                 << "\n";
         }
     }
-    const double idle = cpuShare[QStringLiteral("idle viewer")];
-    for (const char* kind : {"304s", "full"}) {
-        const double m = cpuShare[QStringLiteral("monitor, %1").arg(QLatin1String(kind))];
-        const double c = cpuShare[QStringLiteral("curl, %1").arg(QLatin1String(kind))];
-        out << "monitor/curl, " << kind << ": " << QString::number(m / c, 'f', 2)
-            << " (monitor above the idle viewer: " << QString::number(m - idle, 'f', 2) << " % of a core)\n";
+    const QString monitor = QStringLiteral("monitor, mix");
+    const QString idle = QStringLiteral("idle viewer");
+    if (perFetch.count(monitor) != 0) {
+        const double checks = perFetch[monitor];
+        // The idle viewer's share spread over the monitor's checks.
+        const double idleShare = cpuShare[idle] / std::max(1e-9, cpuShare[monitor]) * checks;
+        for (const char* peer : {"curl to files", "curl discarding"}) {
+            const double c = perFetch[QString::fromLatin1(peer)];
+            if (c > 0) {
+                out << "monitor per check / " << peer << " per fetch: " << QString::number(checks / c, 'f', 2)
+                    << (QByteArray(peer) == "curl to files" ? " (goal <= 1.5)" : "")
+                    << "; above the idle viewer: " << QString::number((checks - idleShare) / c, 'f', 2) << "\n";
+            }
+        }
+    }
+
+    // The files a check creates and deletes, with 304s only and with whole pictures only.
+    const int traced = std::max(20, seconds / 4);
+    QTemporaryDir traces;
+    std::vector<Child> tracing;
+    for (const auto& [name, url] :
+         {std::pair{"304s only", base(forMonitor)}, std::pair{"pictures only", base(forCurl, "/full")}}) {
+        const QString log = traces.filePath(QString::fromLatin1(name).replace(u' ', u'-'));
+        tracing.push_back(
+            {name,
+             {"strace", "-f", "-qq", "--seccomp-bpf", "-e", "trace=openat,creat,unlink,unlinkat,access", "-o", log,
+              self, "viewer", "500", "5", url, url, QString::number(traced), QString::number(traced / 2)},
+             url == base(forMonitor) ? &forMonitor : &forCurl});
+    }
+    run(tracing, traced * 3);
+    out << "files made and deleted per check (strace, " << traced - traced / 2 << " s):\n";
+    for (const Child& child : tracing) {
+        const FileCalls calls = CountFileCalls(child.args[7]);
+        const std::map<int, int> statuses =
+            LoggedRequests(child.nginx->requestLog(), child.result["window_start_ms"].toDouble(),
+                           child.result["window_end_ms"].toDouble());
+        const int checks = std::max(1, Total(statuses));
+        out << QStringLiteral("  %1 %2 checks: %3 created (%4 per check), %5 deleted (%6 per check)%7\n")
+                   .arg(QString::fromLatin1(child.name), -14)
+                   .arg(Total(statuses), 6)
+                   .arg(calls.created)
+                   .arg(static_cast<double>(calls.created) / checks, 0, 'f', 2)
+                   .arg(calls.removed)
+                   .arg(static_cast<double>(calls.removed) / checks, 0, 'f', 2)
+                   .arg(calls.marked ? QString() : QStringLiteral(" (no marks found: strace missing?)"));
     }
     return 0;
 }
@@ -437,10 +638,10 @@ int RunAll(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 6 && QByteArray(argv[1]) == "viewer") {
+    if (argc >= 8 && QByteArray(argv[1]) == "viewer") {
         return RunViewer(argc, argv);
     }
-    if (argc >= 5 && QByteArray(argv[1]) == "curl") {
+    if (argc >= 7 && QByteArray(argv[1]) == "curl") {
         return RunCurl(argc, argv);
     }
     return RunAll(argc, argv);

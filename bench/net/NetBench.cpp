@@ -1,7 +1,13 @@
 // 200 fetches of a 200 KB picture from local nginx, one after another and 50 at once, through
 // the engine and through curl in the same run, over http and over https (a full handshake for
 // every fetch on both sides: neither reuses TLS sessions). Counters: wall and CPU milliseconds
-// per fetch.
+// per fetch. Run with repetitions and --benchmark_enable_random_interleaving so that the engine
+// and curl take turns instead of running one block after the other.
+//
+//   bench_net [benchmark flags]   runs the benchmarks
+//   bench_net --serve             serves the picture over http and https until stdin closes, and
+//                                 prints one line: http URL, https URL, certificate fingerprint,
+//                                 certificate file (for runs of whole programs, one per fetch)
 #include "platform/HostLookup.h"
 #include "tests/support/NginxPeer.h"
 #include "tests/support/PeerProcess.h"
@@ -17,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <sys/resource.h>
 
@@ -47,17 +55,29 @@ protected:
     }
 };
 
-void Report(benchmark::State& state, double wall, double cpu, int fetches) {
-    state.SetIterationTime(wall);
-    state.counters["wall_ms_per_fetch"] =
-        benchmark::Counter(wall * 1000.0 / fetches, benchmark::Counter::kAvgIterations);
-    state.counters["cpu_ms_per_fetch"] = benchmark::Counter(cpu * 1000.0 / fetches, benchmark::Counter::kAvgIterations);
-}
+// Sums over the iterations of one run; the counters divide them by the iteration count.
+struct Totals {
+    double wall = 0;
+    double cpu = 0;
+
+    void Add(benchmark::State& state, double iterationWall, double iterationCpu) {
+        state.SetIterationTime(iterationWall);
+        wall += iterationWall;
+        cpu += iterationCpu;
+    }
+    void Report(benchmark::State& state, int fetchesPerIteration) const {
+        state.counters["wall_ms_per_fetch"] =
+            benchmark::Counter(wall * 1000.0 / fetchesPerIteration, benchmark::Counter::kAvgIterations);
+        state.counters["cpu_ms_per_fetch"] =
+            benchmark::Counter(cpu * 1000.0 / fetchesPerIteration, benchmark::Counter::kAvgIterations);
+    }
+};
 
 void RunEngine(benchmark::State& state, const vexa::FetchSource& source) {
     const int atOnce = static_cast<int>(state.range(0));
     vexa::FetchSettings settings;
     settings.FetchTimeout = 1 << 30; // the loop ticks far faster than once a second
+    Totals totals;
     for (auto _ : state) {
         QElapsedTimer wall;
         wall.start();
@@ -98,8 +118,9 @@ void RunEngine(benchmark::State& state, const vexa::FetchSource& source) {
             }
         }
         owners.clear();
-        Report(state, wall.nsecsElapsed() / 1e9, CpuSeconds(RUSAGE_SELF) - cpu0, kFetches);
+        totals.Add(state, wall.nsecsElapsed() / 1e9, CpuSeconds(RUSAGE_SELF) - cpu0);
     }
+    totals.Report(state, kFetches);
 }
 
 // The reference row has curl write to /dev/null; with `toFiles` it writes every picture to a
@@ -124,6 +145,7 @@ void RunCurl(benchmark::State& state, bool toFiles, bool secure = false) {
              << "--parallel-max" << QString::number(atOnce);
     }
     const QString url = QString::fromLatin1((secure ? gNginxTls : gNginx)->url(QStringLiteral("/cam.jpg")));
+    Totals totals;
     for (auto _ : state) {
         QTemporaryDir out;
         QStringList run = args;
@@ -148,8 +170,9 @@ void RunCurl(benchmark::State& state, bool toFiles, bool secure = false) {
             }
         }
         // The deleting is ours, not curl's: count its CPU time too.
-        Report(state, wall.nsecsElapsed() / 1e9, curlCpu + (toFiles ? CpuSeconds(RUSAGE_SELF) - self0 : 0.0), kFetches);
+        totals.Add(state, wall.nsecsElapsed() / 1e9, curlCpu + (toFiles ? CpuSeconds(RUSAGE_SELF) - self0 : 0.0));
     }
+    totals.Report(state, kFetches);
 }
 
 void Curl(benchmark::State& state) {
@@ -164,11 +187,12 @@ void CurlHttps(benchmark::State& state) {
     RunCurl(state, false, true);
 }
 
-BENCHMARK(Engine)->Arg(1)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(Curl)->Arg(1)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(CurlToFiles)->Arg(1)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(EngineHttps)->Arg(1)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(CurlHttps)->Arg(1)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+// One iteration of 200 fetches per repetition: the repetitions are what takes turns.
+BENCHMARK(Engine)->Arg(1)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Curl)->Arg(1)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(CurlToFiles)->Arg(1)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(EngineHttps)->Arg(1)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(CurlHttps)->Arg(1)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
@@ -194,6 +218,14 @@ int main(int argc, char** argv) {
     gNginxTls = &nginxTls;
     gPin = vexa::test::CertificateFingerprint(cert.cert);
     gCertFile = cert.cert;
+    if (argc == 2 && std::strcmp(argv[1], "--serve") == 0) {
+        std::printf("%s %s %s %s\n", nginx.url(QStringLiteral("/cam.jpg")).constData(),
+                    nginxTls.url(QStringLiteral("/cam.jpg")).constData(), gPin.constData(), qPrintable(gCertFile));
+        std::fflush(stdout);
+        while (std::getchar() != EOF) {
+        }
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

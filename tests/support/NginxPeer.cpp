@@ -70,36 +70,41 @@ bool NginxPeer::start() {
         for (const auto& [location, directives] : locations_) {
             locations += QStringLiteral("    location %1 { %2 }\n").arg(location, directives.join(QLatin1Char(' ')));
         }
-        const QString conf = QStringLiteral("daemon off;\n"
-                                            "worker_processes 1;\n"
-                                            "pid %1/nginx.pid;\n"
-                                            "error_log %1/error.log;\n"
-                                            "events { worker_connections 1024; }\n"
-                                            "http {\n"
-                                            "  access_log off;\n"
-                                            "  default_type application/octet-stream;\n"
-                                            "  client_body_temp_path %1/tmp/client;\n"
-                                            "  proxy_temp_path %1/tmp/proxy;\n"
-                                            "  fastcgi_temp_path %1/tmp/fastcgi;\n"
-                                            "  uwsgi_temp_path %1/tmp/uwsgi;\n"
-                                            "  scgi_temp_path %1/tmp/scgi;\n"
-                                            "  server {\n"
-                                            "    listen 127.0.0.1:%2%4;\n"
-                                            "%6"
-                                            "    root %1/www;\n"
-                                            "%5"
-                                            "%3"
-                                            "  }\n"
-                                            "}\n")
-                                 .arg(d)
+        const QString conf =
+            QStringLiteral("daemon off;\n"
+                           "worker_processes 1;\n"
+                           "pid %1/nginx.pid;\n"
+                           "error_log %1/error.log;\n"
+                           "events { worker_connections 1024; }\n"
+                           "http {\n"
+                           "%7"
+                           "  default_type application/octet-stream;\n"
+                           "  client_body_temp_path %1/tmp/client;\n"
+                           "  proxy_temp_path %1/tmp/proxy;\n"
+                           "  fastcgi_temp_path %1/tmp/fastcgi;\n"
+                           "  uwsgi_temp_path %1/tmp/uwsgi;\n"
+                           "  scgi_temp_path %1/tmp/scgi;\n"
+                           "  server {\n"
+                           "    listen 127.0.0.1:%2%4;\n"
+                           "%6"
+                           "    root %1/www;\n"
+                           "%5"
+                           "%3"
+                           "  }\n"
+                           "}\n")
+                .arg(d)
+                .arg(port)
+                .arg(locations)
+                .arg(tlsDirectives_.isEmpty() ? QString() : QStringLiteral(" ssl"))
+                .arg(tlsDirectives_)
+                .arg(ipv6_ ? QStringLiteral("    listen [::1]:%1%2;\n")
                                  .arg(port)
-                                 .arg(locations)
                                  .arg(tlsDirectives_.isEmpty() ? QString() : QStringLiteral(" ssl"))
-                                 .arg(tlsDirectives_)
-                                 .arg(ipv6_ ? QStringLiteral("    listen [::1]:%1%2;\n")
-                                                  .arg(port)
-                                                  .arg(tlsDirectives_.isEmpty() ? QString() : QStringLiteral(" ssl"))
-                                            : QString());
+                           : QString())
+                .arg(logRequests_ ? QStringLiteral("  log_format requests '$msec $status $request_uri';\n"
+                                                   "  access_log %1 requests;\n")
+                                        .arg(requestLog())
+                                  : QStringLiteral("  access_log off;\n"));
         WriteFile(dir_.filePath(QStringLiteral("nginx.conf")), conf.toUtf8());
         return QStringList{QStringLiteral("-p"), d,
                            QStringLiteral("-e"), d + QStringLiteral("/error.log"),

@@ -29,6 +29,10 @@ public:
     // only the given protocol versions (nginx's ssl_protocols, e.g. "TLSv1.2 TLSv1.3").
     void enableTls(const QString& certFile, const QString& keyFile,
                    const QString& protocols = QStringLiteral("TLSv1.2 TLSv1.3"));
+    // Logs every request to requestLog() as a line "<seconds since the epoch with milliseconds>
+    // <status> <path>" (before start).
+    void logRequests() { logRequests_ = true; }
+    QString requestLog() const { return dir_.filePath(QStringLiteral("requests.log")); }
     // Listens on [::1] as well as on 127.0.0.1, on the same port.
     void listenOnIpv6() { ipv6_ = true; }
     bool start();
@@ -47,6 +51,7 @@ private:
     std::map<QString, QStringList> locations_; // location -> its directives
     QString tlsDirectives_;                    // empty: plain HTTP
     bool ipv6_ = false;
+    bool logRequests_ = false;
 };
 
 } // namespace vexa::test

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <array>
+#include <memory>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/ssl.h>
@@ -22,20 +23,59 @@ QString LastOpenSslError() {
     return QString::fromLatin1(text.data());
 }
 
-// One context for the program: the system's certificate store is read once.
+// Chains are checked in Verify, where the pin is known: a pinned camera never needs the store.
+int CheckChainLater(X509_STORE_CTX*, void*) {
+    return 1;
+}
+
+// One context for the program. It holds no certificate store, so making it costs next to nothing.
 SSL_CTX* SharedContext() {
     static SSL_CTX* ctx = [] {
         SSL_CTX* c = SSL_CTX_new(TLS_client_method());
         if (c != nullptr) {
             SSL_CTX_set_min_proto_version(c, TLS1_2_VERSION);
-            SSL_CTX_set_default_verify_paths(c);
-            // Verification runs, but its verdict is read after the handshake, so an
-            // unverifiable certificate can still be shown and pinned by the user.
+            // The verdict is read after the handshake, so an unverifiable certificate can still
+            // be shown and pinned by the user.
             SSL_CTX_set_verify(c, SSL_VERIFY_NONE, nullptr);
+            SSL_CTX_set_cert_verify_callback(c, CheckChainLater, nullptr);
         }
         return c;
     }();
     return ctx;
+}
+
+// The system's certificate store, read once per process and only when a certificate without a
+// pin must be checked: reading it costs more than a whole handshake.
+X509_STORE* SystemStore() {
+    static X509_STORE* store = [] {
+        X509_STORE* s = X509_STORE_new();
+        if (s != nullptr && X509_STORE_set_default_paths(s) != 1) {
+            ERR_clear_error(); // a missing store vouches for nothing
+        }
+        return s;
+    }();
+    return store;
+}
+
+// Whether the store vouches for the peer's chain and for the name or address asked for, with the
+// checks a TLS client makes of a server.
+bool StoreVouches(SSL* ssl) {
+    X509* peer = SSL_get0_peer_certificate(ssl);
+    X509_STORE* store = peer != nullptr ? SystemStore() : nullptr;
+    if (store == nullptr) {
+        return false;
+    }
+    const std::unique_ptr<X509_STORE_CTX, decltype(&X509_STORE_CTX_free)> check(X509_STORE_CTX_new(),
+                                                                                X509_STORE_CTX_free);
+    if (!check || X509_STORE_CTX_init(check.get(), store, peer, SSL_get_peer_cert_chain(ssl)) != 1) {
+        ERR_clear_error();
+        return false;
+    }
+    X509_STORE_CTX_set_default(check.get(), "ssl_server");
+    X509_VERIFY_PARAM_set1(X509_STORE_CTX_get0_param(check.get()), SSL_get0_param(ssl));
+    const bool vouched = X509_verify_cert(check.get()) == 1;
+    ERR_clear_error();
+    return vouched;
 }
 
 } // namespace
@@ -133,11 +173,7 @@ TlsSession::Trust TlsSession::Verify(const QByteArray& pinnedFingerprint) const 
     if (!pinnedFingerprint.isEmpty()) {
         return PeerFingerprint() == pinnedFingerprint.toLower() ? Trust::Trusted : Trust::Changed;
     }
-    X509* peer = SSL_get0_peer_certificate(h_->ssl);
-    if (peer != nullptr && SSL_get_verify_result(h_->ssl) == X509_V_OK) {
-        return Trust::Trusted;
-    }
-    return Trust::Untrusted;
+    return StoreVouches(h_->ssl) ? Trust::Trusted : Trust::Untrusted;
 }
 
 QByteArray TlsSession::PeerFingerprint() const {

@@ -13,7 +13,8 @@ namespace vexa {
 // Trust is decided after the handshake and before any request byte is sent: a certificate
 // the system's store vouches for, for the name asked for, is trusted; any other one only
 // when its SHA-256 fingerprint equals the one the user pinned for the camera. A pin always
-// wins: a certificate that differs from it is refused even if the store vouches for it.
+// wins: a certificate that differs from it is refused even if the store vouches for it. The
+// store is read once per process, when the first certificate without a pin is checked.
 class TlsSession {
 public:
     enum class Step { NeedIo, Done, Failed };

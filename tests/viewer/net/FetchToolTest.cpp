@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using vexa::test::ScriptedServer;
 
@@ -170,6 +172,81 @@ TEST(VexaFetch, HttpsNamesAnUntrustedCertificateAndKeepsTheOutput) {
     EXPECT_EQ(changed.exitCode, 1);
     EXPECT_TRUE(changed.out.contains("certificate changed sha256 " + fingerprint)) << changed.out.constData();
     EXPECT_EQ(FetchTool({"--trust", "12:34", url}).exitCode, 2);
+}
+
+// How often a file was opened while it was watched.
+class OpenCounter {
+public:
+    explicit OpenCounter(const QString& file) : fd_(inotify_init1(IN_NONBLOCK)) {
+        watch_ = fd_ >= 0 ? inotify_add_watch(fd_, QFile::encodeName(file).constData(), IN_OPEN) : -1;
+    }
+    ~OpenCounter() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    bool watching() const { return watch_ >= 0; }
+    // The opens since the last call.
+    int Take() {
+        int opens = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                opens += (event->mask & IN_OPEN) != 0 ? 1 : 0;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return opens;
+    }
+
+private:
+    int fd_;
+    int watch_ = -1;
+};
+
+// Reading the certificate store costs more than the handshake itself, so it is read only for a
+// certificate that has no pin to be checked against.
+TEST(VexaFetch, ReadsTheCertificateStoreOnlyForACertificateWithoutAPin) {
+    vexa::test::TempDir dir;
+    const vexa::test::CertificateFiles authority = vexa::test::MakeAuthority(dir.path());
+    ASSERT_TRUE(authority.ok());
+    const vexa::test::CertificateFiles cert =
+        vexa::test::MakeSignedBy(authority, dir.path(), QStringLiteral("cam"), QStringLiteral("IP:127.0.0.1"));
+    ASSERT_TRUE(cert.ok());
+    vexa::test::NginxPeer nginx;
+    nginx.putFile(QStringLiteral("cam.jpg"), "SECURE PICTURE", QDateTime::currentDateTimeUtc());
+    nginx.enableTls(cert.cert, cert.key);
+    ASSERT_TRUE(nginx.start()) << nginx.error().toStdString();
+    const QString url = QString::fromLatin1(nginx.url(QStringLiteral("/cam.jpg")));
+    const QString pin = QString::fromLatin1(vexa::test::CertificateFingerprint(cert.cert));
+
+    // The store the tool's OpenSSL reads: the test authority alone.
+    const QByteArray oldStore = qgetenv("SSL_CERT_FILE");
+    qputenv("SSL_CERT_FILE", QFile::encodeName(authority.cert));
+    OpenCounter store(authority.cert);
+    ASSERT_TRUE(store.watching());
+    store.Take();
+
+    const ToolRun pinned = FetchTool({"--trust", pin, url});
+    const int opensPinned = store.Take();
+    const ToolRun changed = FetchTool({"--trust", QString(64, QLatin1Char('0')), url});
+    const int opensChanged = store.Take();
+    const ToolRun vouched = FetchTool({url});
+    const int opensVouched = store.Take();
+    if (oldStore.isNull()) {
+        qunsetenv("SSL_CERT_FILE");
+    } else {
+        qputenv("SSL_CERT_FILE", oldStore);
+    }
+
+    EXPECT_TRUE(pinned.out.endsWith("status 200 bytes 14\n")) << pinned.out.constData();
+    EXPECT_EQ(opensPinned, 0);
+    // A pin that does not match is refused without asking the store, which might vouch for it.
+    EXPECT_TRUE(changed.out.contains("certificate changed")) << changed.out.constData();
+    EXPECT_EQ(opensChanged, 0);
+    EXPECT_TRUE(vouched.out.endsWith("status 200 bytes 14\n")) << vouched.out.constData();
+    EXPECT_GE(opensVouched, 1);
 }
 
 TEST(VexaFetch, AnswersADigestChallengeWithTheGivenCredentials) {

@@ -1,0 +1,538 @@
+// The camera window with a 1280x960 picture, in the viewer as a user runs it (main window,
+// camera list, a window opened from the list) against a small server on 127.0.0.1:
+//
+// - latency: from the moment the server sends a new picture's last byte until the window has
+//   painted it and flushed its backing store, on the wall clock and in CPU time of the
+//   user-interface thread, for the thumbnail, original and resizable (640x480) views. The server
+//   sends all but the last byte, waits until the viewer is idle, then notes the time and the
+//   user-interface thread's CPU clock and sends the last byte.
+// - memory: the resident memory of a viewer with 1, 10 and 50 open camera windows, each showing
+//   its 1280x960 picture in the view new cameras get, beside the idle viewer with none.
+//
+//   camera_bench                       runs everything (one process per case) and prints the tables
+//   camera_bench latency <view> <n>    one case: n pictures in that view; prints a JSON line
+//   camera_bench memory <windows>      one case; prints a JSON line
+#include "tests/support/TestEnvironment.h"
+#include "viewer/imaging/JpegCodec.h"
+#include "viewer/mainwindow/MainForm.h"
+#include "viewer/net/HttpEngine.h"
+#include "viewer/paths/AppPaths.h"
+#include "viewer/storage/CameraList.h"
+#include "viewer/storage/SettingsFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QListWidget>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+#include <algorithm>
+#include <arpa/inet.h>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <malloc.h>
+#include <mutex>
+#include <netinet/in.h>
+#include <pthread.h>
+#include <sys/socket.h>
+#include <thread>
+#include <time.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+double Seconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// A 1280x960 picture of gradients and texture, so that decoding it is real work; `variant` makes
+// pictures that differ in every block.
+QByteArray CameraPicture(int variant) {
+    vexa::RgbPicture picture(1280, 960);
+    for (int y = 0; y < 960; ++y) {
+        std::uint8_t* row = picture.row(y);
+        for (int x = 0; x < 1280; ++x) {
+            const double texture = 20.0 * std::sin(x * 0.21 + variant) * std::cos(y * 0.13);
+            row[3 * x] = static_cast<std::uint8_t>(std::clamp(60 + x / 8 + texture, 0.0, 255.0));
+            row[3 * x + 1] = static_cast<std::uint8_t>(std::clamp(90 + y / 6 - texture, 0.0, 255.0));
+            row[3 * x + 2] = static_cast<std::uint8_t>(((x ^ y) + variant * 37) & 0xff);
+        }
+    }
+    return vexa::EncodeJpeg(picture, 80);
+}
+
+// Serves the pictures in turn, one connection per request, HTTP/1.0 with Content-Length. The
+// last byte of each body waits until the client has taken the rest.
+class PictureServer {
+public:
+    struct LastByte {
+        double wall = 0;   // CLOCK_MONOTONIC when it was sent
+        double uiCpu = -1; // the user-interface thread's CPU clock at that moment
+    };
+
+    PictureServer(std::vector<QByteArray> pictures, clockid_t uiCpuClock)
+        : pictures_(std::move(pictures)), uiCpuClock_(uiCpuClock) {}
+    ~PictureServer() {
+        stopping_ = true;
+        if (listener_ >= 0) {
+            shutdown(listener_, SHUT_RDWR);
+            close(listener_);
+        }
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+
+    bool Start() {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof a;
+        if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            listen(listener_, 64) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &length) != 0) {
+            return false;
+        }
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+        return true;
+    }
+    QString Url() const { return QStringLiteral("http://127.0.0.1:%1/cam.jpg").arg(port_); }
+    int Served() const { return served_.load(); }
+    // The last byte of the newest picture, once it was sent.
+    bool Newest(LastByte& out) {
+        const std::lock_guard lock(mutex_);
+        if (lastBytes_.empty()) {
+            return false;
+        }
+        out = lastBytes_.back();
+        return true;
+    }
+
+private:
+    void Serve() {
+        while (!stopping_) {
+            const int client = accept(listener_, nullptr, nullptr);
+            if (client < 0) {
+                return;
+            }
+            QByteArray request;
+            char buffer[4096];
+            while (!request.contains("\r\n\r\n")) {
+                const ssize_t n = recv(client, buffer, sizeof buffer, 0);
+                if (n <= 0) {
+                    break;
+                }
+                request.append(buffer, static_cast<qsizetype>(n));
+            }
+            const QByteArray& body = pictures_[static_cast<size_t>(served_.load()) % pictures_.size()];
+            const QByteArray head =
+                "HTTP/1.0 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: " + QByteArray::number(body.size()) +
+                "\r\n\r\n";
+            SendAll(client, head + body.left(body.size() - 1));
+            // The client reads and shows its progress meanwhile; then it waits for the last byte.
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            LastByte last;
+            last.uiCpu = Seconds(uiCpuClock_);
+            last.wall = Seconds(CLOCK_MONOTONIC);
+            {
+                const std::lock_guard lock(mutex_);
+                lastBytes_.push_back(last);
+            }
+            SendAll(client, body.right(1));
+            ++served_;
+            close(client);
+        }
+    }
+    static void SendAll(int fd, const QByteArray& data) {
+        qsizetype sent = 0;
+        while (sent < data.size()) {
+            const ssize_t n = send(fd, data.constData() + sent, static_cast<size_t>(data.size() - sent), MSG_NOSIGNAL);
+            if (n <= 0) {
+                return;
+            }
+            sent += n;
+        }
+    }
+
+    std::vector<QByteArray> pictures_;
+    clockid_t uiCpuClock_;
+    int listener_ = -1;
+    quint16 port_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::atomic<int> served_{0};
+    std::thread thread_;
+    std::mutex mutex_;
+    std::vector<LastByte> lastBytes_;
+};
+
+// Notes when a camera window's picture area has painted and its window has been flushed.
+class PaintWatch : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    double paintedAt = 0;  // CLOCK_MONOTONIC after the last flush that painted a picture area
+    double paintedCpu = 0; // the thread's CPU clock then
+    int paints = 0;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        const bool outer = type == QEvent::UpdateRequest && depth_ == 0;
+        depth_ += type == QEvent::UpdateRequest ? 1 : 0;
+        const bool result = QApplication::notify(receiver, event);
+        depth_ -= type == QEvent::UpdateRequest ? 1 : 0;
+        if (type == QEvent::Paint && receiver->objectName() == QLatin1String("PaintBox")) {
+            pictureAreaPainted_ = true;
+            if (depth_ == 0) {
+                Note(); // painted outside an update request: the paint is the end
+            }
+        }
+        if (outer && pictureAreaPainted_) {
+            Note();
+        }
+        return result;
+    }
+
+private:
+    void Note() {
+        pictureAreaPainted_ = false;
+        paintedAt = Seconds(CLOCK_MONOTONIC);
+        paintedCpu = Seconds(CLOCK_THREAD_CPUTIME_ID);
+        ++paints;
+    }
+    int depth_ = 0;
+    bool pictureAreaPainted_ = false;
+};
+
+long RssKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').front().toLong();
+        }
+    }
+    return 0;
+}
+
+// Runs the event loop until `done` or the time is up.
+bool WaitFor(const std::function<bool()>& done, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// A viewer's data folder with `cameras` cameras of that view, all showing the server's picture;
+// they fetch when opened and then only when asked.
+void WriteData(const QString& url, int cameras, const QString& view) {
+    vexa::SettingsRecord settings = vexa::DefaultSettings(QSize(1280, 900));
+    vexa::SaveSettings(vexa::Paths().SettingsFile, settings);
+    {
+        QFile cabinets(vexa::Paths().CabinetFile);
+        cabinets.open(QIODevice::WriteOnly);
+        cabinets.write("General\r\n");
+    }
+    const vexa::CameraList list = vexa::CameraList::AtPaths();
+    list.CreateIfMissing();
+    for (int i = 0; i < cameras; ++i) {
+        vexa::CameraRecord record = vexa::NewCameraRecord(settings);
+        record.CamID = i + 2;
+        record.CabIndex = 0;
+        record.Desc = QStringLiteral("Camera %1").arg(i, 3, 10, QLatin1Char('0'));
+        record.URL = url;
+        record.Interval = vexa::kMaxIntervalSeconds;
+        record.ASave = false;
+        record.WinLeft = 20 + (i % 10) * 30;
+        record.WinTop = 20 + (i % 10) * 20;
+        if (view == QLatin1String("original")) {
+            record.VThumbnail = record.VResizable = false;
+            record.VOriginal = true;
+        } else if (view == QLatin1String("resizable")) {
+            record.VThumbnail = record.VOriginal = false;
+            record.VResizable = true;
+            record.WinWidth = 640 + 8;
+            record.WinHeight = 480 + 80;
+        } else if (view == QLatin1String("thumbnail")) {
+            record.VOriginal = record.VResizable = false;
+            record.VThumbnail = true;
+        }
+        list.Store(record);
+    }
+}
+
+QString ViewOf(const vexa::SettingsRecord& settings) {
+    return settings.DOriginal    ? QStringLiteral("original")
+           : settings.DResizable ? QStringLiteral("resizable")
+                                 : QStringLiteral("thumbnail");
+}
+
+// Opens every camera of the list as a user does, by a double click on it, one after another.
+void OpenAll(QWidget& mainWindow) {
+    auto* list = mainWindow.findChild<QListWidget*>(QStringLiteral("ListV"));
+    if (list == nullptr) {
+        qFatal("no camera list");
+    }
+    for (int i = 0; i < list->count(); ++i) {
+        list->setCurrentItem(list->item(i));
+        emit list->itemDoubleClicked(list->item(i));
+        QCoreApplication::processEvents();
+    }
+}
+
+std::vector<QWidget*> CameraWindows() {
+    std::vector<QWidget*> windows;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->findChild<QWidget*>(QStringLiteral("PaintBox")) != nullptr) {
+            windows.push_back(w);
+        }
+    }
+    return windows;
+}
+
+// The main window's heartbeat, made fast so that a Refresh Now starts its fetch at once.
+void QuickenHeartbeat(QWidget& mainWindow) {
+    for (QTimer* timer : mainWindow.findChildren<QTimer*>(QStringLiteral("Timer1"), Qt::FindDirectChildrenOnly)) {
+        timer->setInterval(20);
+    }
+}
+
+void Print(const QJsonObject& result) {
+    std::printf("%s\n", QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
+    std::fflush(stdout);
+}
+
+vexa::TMainForm::Hooks QuietHooks() {
+    vexa::TMainForm::Hooks hooks;
+    hooks.showFirstRunNotice = [] {};
+    return hooks;
+}
+
+int RunLatency(int argc, char** argv) {
+    const QString view = QString::fromLatin1(argv[2]);
+    const int count = QByteArray(argv[3]).toInt();
+    PaintWatch app(argc, argv);
+    clockid_t uiClock{};
+    pthread_getcpuclockid(pthread_self(), &uiClock);
+    PictureServer server({CameraPicture(1), CameraPicture(2)}, uiClock);
+    if (!server.Start()) {
+        qFatal("no server");
+    }
+    QTemporaryDir folder;
+    vexa::InitPaths(folder.path());
+    WriteData(server.Url(), 1, view);
+    vexa::InitSockets();
+    QJsonArray wall;
+    QJsonArray cpu;
+    {
+        vexa::TMainForm form(QuietHooks());
+        form.show();
+        QuickenHeartbeat(form);
+        OpenAll(form);
+        const std::vector<QWidget*> windows = CameraWindows();
+        if (windows.size() != 1) {
+            qFatal("the camera window did not open");
+        }
+        QWidget& window = *windows.front();
+        QAction* refresh = window.findChild<QAction*>(QStringLiteral("PRefreshNow"));
+        const int warmUp = 3;
+        for (int i = 0; i < count + warmUp; ++i) {
+            const int served = server.Served();
+            if (i > 0) {
+                refresh->trigger();
+            }
+            PictureServer::LastByte last;
+            const bool shown = WaitFor(
+                [&] { return server.Served() > served && server.Newest(last) && app.paintedAt > last.wall; }, 5000);
+            if (!shown) {
+                qFatal("picture %d was not painted", i);
+            }
+            if (i >= warmUp) {
+                wall.append((app.paintedAt - last.wall) * 1000.0);
+                cpu.append((app.paintedCpu - last.uiCpu) * 1000.0);
+            }
+            // Let the window settle (status rows, countdown) before the next one.
+            WaitFor([] { return false; }, 60);
+        }
+        Print(QJsonObject{{"mode", "latency"},
+                          {"view", view},
+                          {"window", QStringLiteral("%1x%2").arg(window.width()).arg(window.height())},
+                          {"wall_ms", wall},
+                          {"cpu_ms", cpu}});
+    }
+    vexa::DoneSockets();
+    return 0;
+}
+
+int RunMemory(int argc, char** argv) {
+    const int windows = QByteArray(argv[2]).toInt();
+    QApplication app(argc, argv);
+    PictureServer server({CameraPicture(1)}, CLOCK_MONOTONIC);
+    if (!server.Start()) {
+        qFatal("no server");
+    }
+    QTemporaryDir folder;
+    vexa::InitPaths(folder.path());
+    // The view new cameras get.
+    WriteData(server.Url(), std::max(windows, 1), QString());
+    vexa::InitSockets();
+    QJsonObject result;
+    {
+        vexa::TMainForm form(QuietHooks());
+        form.show();
+        WaitFor([] { return false; }, 500);
+        if (windows > 0) {
+            OpenAll(form);
+            if (!WaitFor([&] { return server.Served() >= windows; }, 60000)) {
+                qFatal("only %d of %d pictures were fetched", server.Served(), windows);
+            }
+        }
+        // Every window has shown its picture and settled.
+        WaitFor([] { return false; }, 2000);
+        const long rss = RssKb();
+        malloc_trim(0);
+        const long trimmed = RssKb();
+        result = QJsonObject{{"mode", "memory"},
+                             {"windows", static_cast<int>(CameraWindows().size())},
+                             {"view", ViewOf(form.Settings())},
+                             {"rss_kb", static_cast<double>(rss)},
+                             {"trimmed_kb", static_cast<double>(trimmed)}};
+    }
+    Print(result);
+    vexa::DoneSockets();
+    return 0;
+}
+
+QJsonObject RunChild(const QStringList& args) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM"))) {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    }
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), args);
+    child.waitForFinished(180000);
+    const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+        const QJsonDocument doc = QJsonDocument::fromJson(*it);
+        if (doc.isObject()) {
+            return doc.object();
+        }
+    }
+    return {};
+}
+
+double Median(const QJsonArray& values) {
+    std::vector<double> v;
+    for (const QJsonValue& x : values) {
+        v.push_back(x.toDouble());
+    }
+    if (v.empty()) {
+        return 0;
+    }
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double Percentile(const QJsonArray& values, double p) {
+    std::vector<double> v;
+    for (const QJsonValue& x : values) {
+        v.push_back(x.toDouble());
+    }
+    if (v.empty()) {
+        return 0;
+    }
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+}
+
+int RunAll(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    const QByteArray picture = CameraPicture(1);
+    out << "A new 1280x960 picture (" << picture.size() / 1024
+        << " KB JPEG), from its last byte sent to the window painted and flushed (ms, 40 pictures):\n";
+    out << QStringLiteral("%1%2%3%4%5%6\n")
+               .arg(QStringLiteral("view"), -12)
+               .arg(QStringLiteral("window"), 11)
+               .arg(QStringLiteral("wall med"), 10)
+               .arg(QStringLiteral("wall p90"), 10)
+               .arg(QStringLiteral("UI CPU med"), 12)
+               .arg(QStringLiteral("goal"), 8);
+    out.flush();
+    for (const char* view : {"thumbnail", "original", "resizable"}) {
+        const QJsonObject r = RunChild({QStringLiteral("latency"), QString::fromLatin1(view), QStringLiteral("40")});
+        out << QStringLiteral("%1%2%3%4%5%6\n")
+                   .arg(QString::fromLatin1(view), -12)
+                   .arg(r["window"].toString(), 11)
+                   .arg(Median(r["wall_ms"].toArray()), 10, 'f', 2)
+                   .arg(Percentile(r["wall_ms"].toArray(), 0.9), 10, 'f', 2)
+                   .arg(Median(r["cpu_ms"].toArray()), 12, 'f', 2)
+                   .arg(QStringLiteral("< 6"), 8);
+        out.flush();
+    }
+    const double decoded = 1280.0 * 960 * 3 / 1024; // KiB
+    out << "\nResident memory beside the idle viewer, each window showing its 1280x960 picture (decoded "
+        << QString::number(decoded / 1024, 'f', 2)
+        << " MiB; goal per window <= " << QString::number(1.5 * decoded / 1024, 'f', 2) << " MiB):\n";
+    const QJsonObject idle = RunChild({QStringLiteral("memory"), QStringLiteral("0")});
+    out << QStringLiteral("%1%2%3%4%5\n")
+               .arg(QStringLiteral("windows"), -9)
+               .arg(QStringLiteral("RSS MiB"), 10)
+               .arg(QStringLiteral("MiB/window"), 12)
+               .arg(QStringLiteral("trimmed MiB/window"), 20)
+               .arg(QStringLiteral("ratio to decoded"), 18);
+    out << QStringLiteral("%1%2\n").arg(QStringLiteral("idle"), -9).arg(idle["rss_kb"].toDouble() / 1024, 10, 'f', 1);
+    out.flush();
+    QString view;
+    for (const int n : {1, 10, 50}) {
+        const QJsonObject r = RunChild({QStringLiteral("memory"), QString::number(n)});
+        const double each = (r["rss_kb"].toDouble() - idle["rss_kb"].toDouble()) / n;
+        const double trimmed = (r["trimmed_kb"].toDouble() - idle["trimmed_kb"].toDouble()) / n;
+        view = r["view"].toString();
+        out << QStringLiteral("%1%2%3%4%5%6\n")
+                   .arg(r["windows"].toInt(), -9)
+                   .arg(r["rss_kb"].toDouble() / 1024, 10, 'f', 1)
+                   .arg(each / 1024, 12, 'f', 2)
+                   .arg(trimmed / 1024, 20, 'f', 2)
+                   .arg(each / decoded, 18, 'f', 2)
+                   .arg(r["windows"].toInt() == n ? QString() : QStringLiteral("  (%1 asked)").arg(n));
+        out.flush();
+    }
+    out << "(the windows in the view new cameras get: " << view << ")\n";
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    vexa::test::PrepareProcessEnvironment();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    if (argc == 4 && QByteArray(argv[1]) == "latency") {
+        return RunLatency(argc, argv);
+    }
+    if (argc == 3 && QByteArray(argv[1]) == "memory") {
+        return RunMemory(argc, argv);
+    }
+    return RunAll(argc, argv);
+}
