@@ -184,18 +184,18 @@ TEST_F(MainWindowCommandsTest, ACabinetRenamedWithLeadingBlanksLosesThemOrKeepsI
     for (const Case& c : cases) {
         TMainForm& form = StartWithTree();
         FocusTree(Node(QStringLiteral("Piers")));
-        QTest::keyClick(form.Tree, Qt::Key_F2);
-        TypeAndEnter(form.Tree->viewport(), c.typed);
-        EXPECT_EQ(form.Tree->topLevelItem(1)->child(0)->text(0), c.stored);
+        QTest::keyClick(TreeOf(form), Qt::Key_F2);
+        TypeAndEnter(TreeOf(form)->viewport(), c.typed);
+        EXPECT_EQ(TreeOf(form)->topLevelItem(1)->child(0)->text(0), c.stored);
         EXPECT_EQ(Read(Paths().CabinetFile), QByteArray("General\r\n\tTraffic\r\n\t\tBridges\r\nHarbour\r\n\t") +
                                                  c.stored.toUtf8() + "\r\nWeather\r\n");
         form_.reset();
         // The next start finds every cabinet, and the renamed one keeps its cameras.
         TMainForm& again = Start();
-        ASSERT_EQ(again.Tree->topLevelItemCount(), 3);
-        again.Tree->setCurrentItem(again.Tree->topLevelItem(1)->child(0));
+        ASSERT_EQ(TreeOf(again)->topLevelItemCount(), 3);
+        TreeOf(again)->setCurrentItem(TreeOf(again)->topLevelItem(1)->child(0));
         EXPECT_EQ(ListCaptions(), QStringList{"Piers cam"});
-        again.Tree->setCurrentItem(again.Tree->topLevelItem(2));
+        TreeOf(again)->setCurrentItem(TreeOf(again)->topLevelItem(2));
         EXPECT_EQ(ListCaptions(), QStringList{"Weather cam"});
         form_.reset();
     }
