@@ -285,7 +285,7 @@ TEST_F(MonitorListTest, AnIpv6AddressFoundByTheMonitorIsHandedToTheWindow) {
     camera.URL = QStringLiteral("http://camera6.test:%1/cam.jpg").arg(peer6.port());
     TMainForm& form = StartWith({camera});
     ClickCamera(0);
-    form.SpeedButton7->click();
+    Button(form, "SpeedButton7")->click();
     ASSERT_TRUE(test::RunEventsUntil([&] { return Window(10) != nullptr; }, 15000));
     TCameraForm* window = Window(10);
     EXPECT_EQ(window->Picture().width, 200);
