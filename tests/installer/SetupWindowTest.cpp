@@ -77,7 +77,7 @@ TEST_F(SetupWindowTest, EveryTextSpeaksOfThisDesktop) {
         texts << installer::ProblemLines(kind, QStringLiteral("/opt/v/"));
     }
     EXPECT_TRUE(vexa::test::SpeaksOfThisDesktop(texts));
-    EXPECT_TRUE(texts.join(QLatin1Char(' ')).contains(QStringLiteral("in the applications menu or on the desktop")));
+    EXPECT_TRUE(texts.join(QLatin1Char(' ')).contains(QStringLiteral("from the applications menu or the desktop")));
 }
 
 TEST_F(SetupWindowTest, EnterPressesInstallUnlessAnotherButtonHasTheFocus) {
