@@ -164,6 +164,10 @@ private:
     bool refusedChanged_ = false;
     std::unique_ptr<FeedSource> source_;
     std::set<const void*> views_;
+    // The last frame judged (comparesFrames), and whether the next frame is the interval's one
+    // that auto save writes.
+    std::shared_ptr<const RgbPicture> lastFrame_;
+    bool frameSaveDue_ = true;
 };
 
 } // namespace vexa
