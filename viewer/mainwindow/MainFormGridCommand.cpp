@@ -21,7 +21,7 @@ void TMainForm::OpenGridClick() {
             chosen.push_back(cameras.back());
         }
     }
-    if (focusList_ == FocusList::CameraList && chosen.size() >= 2) {
+    if (FocusedList() == FocusList::CameraList && chosen.size() >= 2) {
         grids_->Open(-1, QString(), chosen);
         return;
     }
