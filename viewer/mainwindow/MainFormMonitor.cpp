@@ -4,16 +4,22 @@
 #include "viewer/controls/NListView.h"
 #include "viewer/controls/NReportView.h"
 #include "viewer/mainwindow/MainForm.h"
+#include "viewer/mainwindow/MonitorNotices.h"
 #include "viewer/monitor/CamMon.h"
 #include "viewer/monitor/MonitorCommand.h"
 #include "viewer/monitor/MonitorPanel.h"
+#include "viewer/storage/CameraRecord.h"
+#include "viewer/storage/SettingsRecord.h"
 
 #include <QAction>
+#include <QFile>
 
 namespace vexa {
 
 MainFormMonitor::MainFormMonitor(TMainForm& form, MonitorPanel& panel)
-    : form_(form), panel_(panel), chain_(*this, *panel.ListM) {
+    : form_(form), panel_(panel), chain_(*this, *panel.ListM), notices_(std::make_unique<MonitorNotices>()) {
+    QObject::connect(notices_.get(), &MonitorNotices::showCamera, &context_,
+                     [this](std::int32_t camId) { form_.ShowCameraAsked(camId); });
     // Connected in the name of this object, so none outlives it while the panel goes on.
     QObject::connect(panel_.Remove1, &QAction::triggered, &context_, [this] { RemoveSelectedRows(); });
     QObject::connect(panel_.MPOpen, &QAction::triggered, &context_, [this] { form_.OpenClick(); });
@@ -114,6 +120,24 @@ bool MainFormMonitor::IsCameraWindowOpen(std::int32_t camId) const {
 void MainFormMonitor::OpenCameraWindow(std::int32_t camId, const platform::SockAddrIn& address,
                                        const QString& pictureFile) {
     form_.OpenCameraWindow(camId, 0, address.addr != 0 ? &address : nullptr, pictureFile, false);
+    if (Settings().DesktopNotices) {
+        QFile file(pictureFile);
+        const QByteArray picture = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        Tell(form_.InTray() ? MonitorNews::WaitingInTray : MonitorNews::Opened, camId, picture);
+    }
+}
+
+void MainFormMonitor::CameraStaleChanged(std::int32_t camId, bool stale, const QByteArray& picture) {
+    if (Settings().DesktopNotices) {
+        Tell(stale ? MonitorNews::Stale : MonitorNews::Recovered, camId, picture);
+    }
+}
+
+void MainFormMonitor::Tell(MonitorNews news, std::int32_t camId, const QByteArray& picture) {
+    CameraRecord record;
+    if (FindCamera(camId, record)) {
+        notices_->Tell(news, camId, record.Desc, picture);
+    }
 }
 
 void MainFormMonitor::PlayAlarm(const QString& soundFile) {

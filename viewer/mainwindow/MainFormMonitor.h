@@ -5,9 +5,12 @@
 #include "viewer/monitor/MonitorHost.h"
 
 #include <QObject>
+#include <memory>
 
 namespace vexa {
 
+class MonitorNotices;
+enum class MonitorNews;
 class MonitorPanel;
 class TMainForm;
 
@@ -23,6 +26,7 @@ public:
     MainFormMonitor& operator=(const MainFormMonitor&) = delete;
 
     MonitorChain& Chain() { return chain_; }
+    MonitorNotices& Notices() const { return *notices_; }
 
     // MonitorLink
     void TickAll() override;
@@ -41,15 +45,18 @@ public:
     bool FindCamera(std::int32_t camId, CameraRecord& record) override;
     bool IsCameraWindowOpen(std::int32_t camId) const override;
     void OpenCameraWindow(std::int32_t camId, const platform::SockAddrIn& address, const QString& pictureFile) override;
+    void CameraStaleChanged(std::int32_t camId, bool stale, const QByteArray& picture) override;
     void PlayAlarm(const QString& soundFile) override;
 
 private:
     void RemoveSelectedRows();
     void ListMChange();
+    void Tell(MonitorNews news, std::int32_t camId, const QByteArray& picture);
 
     TMainForm& form_;
     MonitorPanel& panel_;
     MonitorChain chain_;
+    std::unique_ptr<MonitorNotices> notices_;
     QObject context_;
 };
 

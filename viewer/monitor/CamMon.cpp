@@ -10,6 +10,7 @@
 #include "viewer/util/DateTime.h"
 #include "viewer/util/FileCrc.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTreeWidgetItem>
 #include <cmath>
@@ -20,6 +21,17 @@ namespace {
 constexpr int kRetrySeconds = 5;
 // Ages are counted in these days per second, as every shown age is.
 constexpr double kAgeDaysPerSecond = 0.000011574;
+
+// A picture kept for the desktop's notice; a body beyond any camera's picture is not kept.
+constexpr qint64 kMaxKeptPicture = 16 * 1024 * 1024;
+
+QByteArray ReadPicture(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxKeptPicture) {
+        return {};
+    }
+    return file.readAll();
+}
 
 const QString& WindowOpenText() {
     static const QString text = QStringLiteral("window open");
@@ -162,7 +174,7 @@ void TCamMon::FetchFinished(THttpCli& fetch) {
         judgement = {QStringLiteral("bad image"), FetchAction::Retry};
     }
     if (judgement.action == FetchAction::SameImage || fetch.Status == 304) {
-        SameAsBefore(judgement.text);
+        SameAsBefore(judgement.text, fetch);
         return;
     }
     switch (judgement.action) {
@@ -180,6 +192,7 @@ void TCamMon::FetchFinished(THttpCli& fetch) {
         break;
     }
     LastCrc = crc;
+    lastPicture_ = ReadPicture(fetch.TempFile);
     const bool recovered = stale_.Changed(RefreshStart) == StaleWatch::Event::Recovered;
     double age = 0;
     if (fetch.AgeOffset == kAgeNotMeasured) {
@@ -189,18 +202,29 @@ void TCamMon::FetchFinished(THttpCli& fetch) {
     }
     if (age > host_.Settings().MInterval) {
         SetColumn(kColumnConnection, recovered ? QStringLiteral("recovered") : QStringLiteral("image old"));
+        if (recovered) {
+            host_.CameraStaleChanged(CamID, false, lastPicture_);
+        }
         return;
     }
     NewPicture(fetch);
 }
 
-void TCamMon::SameAsBefore(const QString& text) {
+void TCamMon::SameAsBefore(const QString& text, const THttpCli& fetch) {
     const SettingsRecord& settings = host_.Settings();
     // Counted to the start of the newest check, which for a check that outlasted its interval
     // is later than its own start.
     const StaleWatch::Event event = stale_.Unchanged(RefreshStart, Interval, settings.StaleFactor);
     SetColumn(kColumnConnection, stale_.Stale() ? QStringLiteral("stale") : text);
-    if (event == StaleWatch::Event::BecameStale && settings.Alarm) {
+    if (event != StaleWatch::Event::BecameStale) {
+        return;
+    }
+    // The checksum may have come from the camera's window: the picture is then this body.
+    if (lastPicture_.isEmpty() && fetch.Status < 300) {
+        lastPicture_ = ReadPicture(fetch.TempFile);
+    }
+    host_.CameraStaleChanged(CamID, true, lastPicture_);
+    if (settings.Alarm) {
         host_.PlayAlarm(settings.AlarmName);
     }
 }

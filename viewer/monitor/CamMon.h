@@ -81,12 +81,13 @@ private:
     void StartCheck();
     void RetrySoon();
     void NewPicture(const THttpCli& fetch);
-    void SameAsBefore(const QString& text);
+    void SameAsBefore(const QString& text, const THttpCli& fetch);
     void SetColumn(MonitorColumn column, const QString& text);
 
     MonitorHost& host_;
     std::array<QString, 4> columns_;
     StaleWatch stale_;
+    QByteArray lastPicture_; // the picture of LastCrc, for the stale report
 };
 
 } // namespace vexa

@@ -2,6 +2,7 @@
 
 #include "platform/Sockets.h"
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 
@@ -30,6 +31,10 @@ public:
     // the caller and is gone after the call: the window reads it during the call.
     virtual void OpenCameraWindow(std::int32_t camId, const platform::SockAddrIn& address,
                                   const QString& pictureFile) = 0;
+
+    // The camera's picture has stood still too long (`stale`), or changed again afterwards
+    // while its window stays closed. `picture` is its last picture's JPEG bytes; may be empty.
+    virtual void CameraStaleChanged(std::int32_t camId, bool stale, const QByteArray& picture) = 0;
 
     // Plays the alarm sound without waiting for it.
     virtual void PlayAlarm(const QString& soundFile) = 0;

@@ -24,16 +24,26 @@ public:
         QByteArray picture; // the handed-over file's bytes, read during the call as a window does
     };
 
+    struct StaleReport {
+        std::int32_t camId = 0;
+        bool stale = false;
+        QByteArray picture;
+    };
+
     SettingsRecord settings;
     std::map<std::int32_t, CameraRecord> records;
     std::set<std::int32_t> openWindows;
     QList<Opened> opened;
     QStringList alarms;
+    QList<StaleReport> staleReports;
 
     const SettingsRecord& Settings() const override { return settings; }
     bool FindCamera(std::int32_t camId, CameraRecord& record) override;
     bool IsCameraWindowOpen(std::int32_t camId) const override { return openWindows.count(camId) != 0; }
     void OpenCameraWindow(std::int32_t camId, const platform::SockAddrIn& address, const QString& pictureFile) override;
+    void CameraStaleChanged(std::int32_t camId, bool stale, const QByteArray& picture) override {
+        staleReports.push_back({camId, stale, picture});
+    }
     void PlayAlarm(const QString& soundFile) override { alarms.push_back(soundFile); }
 };
 

@@ -91,7 +91,14 @@ std::vector<FieldCase<SettingsRecord>> SettingsFields() {
         Raw<S>("Unused257", 257, &S::Unused257),
         Raw<S>("Pad264", 264, &S::Pad264),
         Byte<S>("StaleFactor", 268, &S::StaleFactor),
-        Raw<S>("Reserved269", 269, &S::Reserved269),
+        // Kept as "do not show": a zero byte (any older file) shows them.
+        {"NoDesktopNotices",
+         269,
+         1,
+         {1},
+         [](S& r) { r.DesktopNotices = false; },
+         [](const S& r) { return !r.DesktopNotices; }},
+        Raw<S>("Reserved270", 270, &S::Reserved270),
         Text<S>("Proxy", 788, 255, &S::Proxy),
         Text<S>("ProxyPort", 1044, 255, &S::ProxyPort),
         Int32<S>("FetchTimeout", 1300, &S::FetchTimeout),
@@ -223,7 +230,7 @@ TEST(SettingsRecordLayout, UnnamedBytesSurviveARoundTrip) {
     const SettingsRecord::Bytes twice = SettingsRecord::FromBytes(once).ToBytes();
     EXPECT_EQ(once, twice);
     for (auto [offset, size] : std::vector<std::pair<std::size_t, std::size_t>>{
-             {257, 7}, {264, 4}, {268, 520}, {1305, 3}, {1598, 2}, {1629, 1}}) {
+             {257, 7}, {264, 4}, {268, 1}, {270, 518}, {1305, 3}, {1598, 2}, {1629, 1}}) {
         EXPECT_TRUE(std::equal(bytes.begin() + offset, bytes.begin() + offset + size, once.begin() + offset))
             << "at " << offset;
     }
