@@ -67,7 +67,9 @@ SettingsRecord::Bytes SettingsRecord::ToBytes() const {
     PutRaw(d, off::Unused257, Unused257);
     PutRaw(d, off::Pad264, Pad264);
     d[off::StaleFactor] = StaleFactor;
-    PutFlag(d, off::NoDesktopNotices, !DesktopNotices);
+    // A byte that other versions keep as reserved: written as read unless the choice changed.
+    const std::uint8_t wasNoNotices = o[off::NoDesktopNotices];
+    d[off::NoDesktopNotices] = (wasNoNotices == 0) == DesktopNotices ? wasNoNotices : (DesktopNotices ? 0 : 1);
     PutRaw(d, off::Reserved270, Reserved270);
     WriteShortStringKeeping(d.subspan(off::Proxy, kString255), Proxy, o.subspan(off::Proxy, kString255));
     WriteShortStringKeeping(d.subspan(off::ProxyPort, kString255), ProxyPort, o.subspan(off::ProxyPort, kString255));

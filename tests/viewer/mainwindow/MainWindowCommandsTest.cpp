@@ -7,6 +7,7 @@
 #include "viewer/controls/NReportView.h"
 #include "viewer/controls/NTreeView.h"
 #include "viewer/dialogs/HelpWindow.h"
+#include "viewer/dialogs/TimeLapseDlg.h"
 #include "viewer/mainwindow/CameraListView.h"
 #include "viewer/storage/CameraExtras.h"
 
@@ -529,6 +530,19 @@ TEST_F(MainWindowCommandsTest, CommandsFollowTheFocusedList) {
     EXPECT_FALSE(form.MDelete->isEnabled());
     form.ListV->item(0)->setSelected(true);
     EXPECT_TRUE(form.MDelete->isEnabled());
+}
+
+TEST_F(MainWindowCommandsTest, TheCameraListsPopUpMakesATimeLapseOfTheCurrentCamera) {
+    TMainForm& form = StartWithTree();
+    QAction* item = form.VPopup->findChild<QAction*>(QStringLiteral("VTimeLapse"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), QStringLiteral("Make &Time-lapse..."));
+    QStringList titles;
+    SetTimeLapseRunnersForTest([&](TTimeLapseDlg& dialog) { titles << dialog.windowTitle(); }, {});
+    SelectInList({QStringLiteral("General cam")});
+    item->trigger();
+    SetTimeLapseRunnersForTest({}, {});
+    EXPECT_EQ(titles, QStringList{QStringLiteral("Make Time-lapse - General cam")});
 }
 
 TEST_F(MainWindowCommandsTest, OpenWithTheFocusInTheTreeDoesNothing) {

@@ -230,9 +230,29 @@ TEST(SettingsRecordLayout, UnnamedBytesSurviveARoundTrip) {
     const SettingsRecord::Bytes twice = SettingsRecord::FromBytes(once).ToBytes();
     EXPECT_EQ(once, twice);
     for (auto [offset, size] : std::vector<std::pair<std::size_t, std::size_t>>{
-             {257, 7}, {264, 4}, {268, 1}, {270, 518}, {1305, 3}, {1598, 2}, {1629, 1}}) {
+             {257, 7}, {264, 4}, {268, 520}, {1305, 3}, {1598, 2}, {1629, 1}}) {
         EXPECT_TRUE(std::equal(bytes.begin() + offset, bytes.begin() + offset + size, once.begin() + offset))
             << "at " << offset;
+    }
+}
+
+TEST(SettingsRecordLayout, TheNotificationByteIsKeptAsReadUnlessTheChoiceChanges) {
+    const struct {
+        std::uint8_t read;
+        bool shows; // as read
+        bool set;   // then chosen
+        std::uint8_t written;
+    } cases[] = {
+        {0, true, true, 0},         {0, true, false, 1},    {1, false, false, 1},
+        {0x5E, false, false, 0x5E}, {0x5E, false, true, 0},
+    };
+    for (const auto& c : cases) {
+        SettingsRecord::Bytes bytes{};
+        bytes[settings_offset::NoDesktopNotices] = c.read;
+        SettingsRecord record = SettingsRecord::FromBytes(bytes);
+        EXPECT_EQ(record.DesktopNotices, c.shows) << int(c.read);
+        record.DesktopNotices = c.set;
+        EXPECT_EQ(record.ToBytes()[settings_offset::NoDesktopNotices], c.written) << int(c.read) << " " << c.set;
     }
 }
 
