@@ -1,15 +1,52 @@
 #include "tests/support/StreamPeers.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace vexa::test {
 namespace {
 
 QString Ffmpeg() {
     return QStandardPaths::findExecutable(QStringLiteral("ffmpeg"), {"/usr/bin", "/bin"});
+}
+
+// True once a GET of `path` on 127.0.0.1:port brings `needle` within a second.
+bool Answers(quint16 port, const QByteArray& path, const QByteArray& needle) {
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QByteArray got;
+    if (::connect(s, reinterpret_cast<const sockaddr*>(&a), sizeof(a)) == 0) {
+        const QByteArray request = "GET " + path + " HTTP/1.0\r\n\r\n";
+        if (::send(s, request.constData(), static_cast<size_t>(request.size()), MSG_NOSIGNAL) == request.size()) {
+            QElapsedTimer clock;
+            clock.start();
+            char buffer[4096];
+            pollfd p{s, POLLIN, 0};
+            while (clock.elapsed() < 1000 && !got.contains(needle) && ::poll(&p, 1, 100) >= 0) {
+                if ((p.revents & POLLIN) != 0) {
+                    const ssize_t n = ::recv(s, buffer, sizeof(buffer), 0);
+                    if (n <= 0) {
+                        break;
+                    }
+                    got.append(buffer, n);
+                }
+            }
+        }
+    }
+    ::close(s);
+    return got.contains(needle);
 }
 
 } // namespace
@@ -103,7 +140,7 @@ QByteArray VlcPeer::url() const {
 }
 
 bool MotionPeer::start(const QByteArray& sourceUrl) {
-    return launch(QStringLiteral("motion"), [&](quint16 port) {
+    const bool started = launch(QStringLiteral("motion"), [&](quint16 port) {
         const QString conf = dir_.filePath(QStringLiteral("motion.conf"));
         QFile file(conf);
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -122,6 +159,19 @@ bool MotionPeer::start(const QByteArray& sourceUrl) {
         }
         return QStringList{"-n", "-c", conf};
     });
+    if (!started) {
+        return false;
+    }
+    // motion listens at once but serves pictures only once its source has given one.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 20000 && running()) {
+        if (Answers(port(), "/", "image/jpeg")) {
+            return true;
+        }
+        QThread::msleep(200);
+    }
+    return false;
 }
 
 QByteArray MotionPeer::url() const {

@@ -20,7 +20,9 @@ namespace {
 constexpr const char* kUsage =
     "usage: vexa-fetch [--user U] [--password P] [--proxy ADDR] [--proxy-port PORT]\n"
     "                  [--if-modified-since \"Sun, 06 Nov 1994 08:49:37\"] [--timeout SECONDS]\n"
-    "                  [--trust SHA256-FINGERPRINT] [-o FILE] URL\n";
+    "                  [--trust SHA256-FINGERPRINT] [-o FILE] [--frames K] URL\n"
+    "A stream of pictures gives its first complete picture as FILE; with --frames K the first K\n"
+    "pictures as FILE-0001.jpg, FILE-0002.jpg, ... (a .jpg ending of FILE is left out).\n";
 
 const char* StateName(int state) {
     static const char* const names[] = {"created",        "resolving", "connecting", "awaiting header",
@@ -35,7 +37,8 @@ QByteArray DateText(platform::DateTime value) {
 // The minimal owner: prints every notification and ends the event loop with the result.
 class ToolOwner : public FetchOwner {
 public:
-    explicit ToolOwner(QString output) : FetchOwner(Kind::Monitor), output_(std::move(output)) {}
+    ToolOwner(QString output, int frames)
+        : FetchOwner(Kind::Monitor), output_(std::move(output)), wantedFrames_(frames) {}
 
     int exitCode = -1;
 
@@ -54,7 +57,26 @@ protected:
             std::printf("progress %d\n", f.Received);
         }
     }
+    void FetchFrame(THttpCli& f, const QByteArray& frame) override {
+        if (exitCode >= 0) {
+            return;
+        }
+        std::printf("frame %d bytes %lld\n", f.Frames, static_cast<long long>(frame.size()));
+        if (!output_.isEmpty() && !WriteFile(FramePath(f.Frames), frame)) {
+            outcome_ = QStringLiteral("%1 not written: cannot write it").arg(FramePath(f.Frames));
+            End(f, 1);
+            return;
+        }
+        frameBytes_ += frame.size();
+        if (f.Frames >= wantedFrames_) {
+            End(f, 0);
+        }
+    }
     void FetchFinished(THttpCli& f) override {
+        if (f.Stream || f.Frames > 0) {
+            StreamEnded(f, f.BodyTooLarge ? QStringLiteral("bad image") : QStringLiteral("stream ended"), 0);
+            return;
+        }
         if (f.Status == kStatusUntrusted || f.Status == kStatusCertChanged) {
             // The fingerprint is public (the server shows it to anyone); printing it lets the
             // user compare it with the camera's and pass it back with --trust.
@@ -83,6 +105,10 @@ protected:
     }
     void FetchTimedOut(THttpCli& f) override {
         std::printf("timeout\n");
+        if (f.Stream) {
+            StreamEnded(f, QStringLiteral("timed out"), 1);
+            return;
+        }
         if (!output_.isEmpty()) {
             outcome_ = QStringLiteral("%1 left as it was: timed out").arg(output_);
         }
@@ -90,19 +116,52 @@ protected:
     }
 
 private:
-    void End(const THttpCli& f, int code) {
+    void End(THttpCli& f, int code) {
         if (exitCode >= 0) {
             return;
         }
+        // For a stream the bytes are those of the pictures written, not of the whole stream.
+        const long long bytes = f.Stream ? frameBytes_ : f.Received;
         // The last line tells a script at once whether -o replaced the file.
         if (outcome_.isEmpty()) {
-            std::printf("status %d bytes %d\n", f.Status, f.Received);
+            std::printf("status %d bytes %lld\n", f.Status, bytes);
         } else {
-            std::printf("status %d bytes %d; %s\n", f.Status, f.Received, qPrintable(outcome_));
+            std::printf("status %d bytes %lld; %s\n", f.Status, bytes, qPrintable(outcome_));
         }
         std::fflush(stdout);
         exitCode = code;
+        if (f.Stream && f.State != fsClosed) {
+            CloseFetch(f); // a stream does not end by itself
+        }
         QCoreApplication::exit(code);
+    }
+
+    // A stream that ended before the pictures asked for came.
+    void StreamEnded(THttpCli& f, const QString& why, int code) {
+        const int got = f.Frames;
+        if (got == 0) {
+            outcome_ = output_.isEmpty() ? QStringLiteral("no picture: %1").arg(why)
+                                         : QStringLiteral("%1 left as it was: %2").arg(FramePath(1), why);
+        } else {
+            outcome_ = QStringLiteral("%1 of %2 pictures: %3").arg(got).arg(wantedFrames_).arg(why);
+        }
+        End(f, code);
+    }
+
+    QString FramePath(int number) const {
+        if (!numbered_) {
+            return output_;
+        }
+        QString base = output_;
+        if (base.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive)) {
+            base.chop(4);
+        }
+        return QStringLiteral("%1-%2.jpg").arg(base).arg(number, 4, 10, QLatin1Char('0'));
+    }
+
+    static bool WriteFile(const QString& path, const QByteArray& data) {
+        QSaveFile out(path);
+        return out.open(QIODevice::WriteOnly) && out.write(data) == data.size() && out.commit();
     }
 
     // Why the fetch brought no picture to keep; empty when it did.
@@ -128,7 +187,7 @@ private:
     // Copies the body file over the output in one step, so a failed write leaves the old one.
     bool KeepBody(const QString& body) const {
         QFile in(body);
-        QSaveFile out(output_);
+        QSaveFile out(FramePath(1)); // with --frames, a still picture is the first of them
         if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) {
             return false;
         }
@@ -141,7 +200,13 @@ private:
         return in.atEnd() && out.commit();
     }
 
+public:
+    bool numbered_ = false; // --frames given: FILE-0001.jpg and so on
+
+private:
     QString output_;
+    int wantedFrames_ = 1;
+    long long frameBytes_ = 0;
     QString outcome_; // what became of the output file, when it was not written
 };
 
@@ -159,6 +224,8 @@ int RunFetchTool(const QStringList& arguments) {
     QString output;
     platform::DateTime ifModifiedSince = 0;
     QString url;
+    int frames = 1;
+    bool numbered = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& arg = arguments[i];
         const bool hasValue = i + 1 < arguments.size();
@@ -188,6 +255,14 @@ int RunFetchTool(const QStringList& arguments) {
                 std::fprintf(stderr, "vexa-fetch: not a SHA-256 fingerprint: %s\n%s", qPrintable(arguments[i]), kUsage);
                 return 2;
             }
+        } else if (arg == "--frames" && hasValue) {
+            bool ok = false;
+            frames = arguments[++i].toInt(&ok);
+            if (!ok || frames < 1 || frames > 9999) {
+                std::fprintf(stderr, "vexa-fetch: --frames wants 1 to 9999: %s\n%s", qPrintable(arguments[i]), kUsage);
+                return 2;
+            }
+            numbered = true;
         } else if (arg == "-o" && hasValue) {
             output = arguments[++i];
         } else if (!arg.startsWith('-') && url.isEmpty()) {
@@ -213,7 +288,8 @@ int RunFetchTool(const QStringList& arguments) {
     InitSockets();
     int code = 0;
     {
-        ToolOwner owner(output);
+        ToolOwner owner(output, frames);
+        owner.numbered_ = numbered;
         owner.LastKnownModified = ifModifiedSince;
         QTimer tick;
         QObject::connect(&tick, &QTimer::timeout, [&owner] { owner.TickFetches(); });

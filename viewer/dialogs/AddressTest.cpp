@@ -43,14 +43,17 @@ QString WithHint(const QString& status, const QString& hint) {
 } // namespace
 
 QString AddressTestText(const AddressTestResult& r) {
+    if (r.stream) {
+        const QString size = r.width > 0 ? QStringLiteral(" of %1 × %2 pixels").arg(r.width).arg(r.height) : QString();
+        return QStringLiteral("a stream — the address gives a moving stream of pictures%1; the camera window shows it "
+                              "live.")
+            .arg(size);
+    }
     if (r.ok()) {
         const QString age = r.ageOffset == kAgeNotMeasured || r.ageOffset == kAgeUnknown
                                 ? QStringLiteral("age unknown (the server does not date it)")
                                 : QStringLiteral("age %1").arg(AgeText(false, r.ageOffset));
         return QStringLiteral("Picture %1 × %2 pixels, %3, %4.").arg(r.width).arg(r.height).arg(SizeText(r.bytes), age);
-    }
-    if (r.stream) {
-        return QStringLiteral("a stream — the address gives a moving stream of pictures, not a single picture.");
     }
     if (r.timedOut) {
         return WithHint(QStringLiteral("timeout"), QStringLiteral("no answer within %1 seconds: the camera may be off, "
@@ -182,6 +185,22 @@ void AddressTest::FetchFinished(THttpCli& fetch) {
                 result.decodeError = decoded.error;
             }
         }
+    }
+    End(result);
+}
+
+void AddressTest::FetchFrame(THttpCli& fetch, const QByteArray& frame) {
+    if (!running_) {
+        return;
+    }
+    AddressTestResult result;
+    result.status = fetch.Status;
+    result.stream = true;
+    result.bytes = frame.size();
+    const DecodeResult decoded = DecodeJpeg(frame);
+    if (decoded.ok()) {
+        result.width = decoded.picture.width;
+        result.height = decoded.picture.height;
     }
     End(result);
 }

@@ -50,6 +50,7 @@ signals:
 protected:
     void FetchProgress(THttpCli& fetch) override;
     void FetchFinished(THttpCli& fetch) override;
+    void FetchFrame(THttpCli& fetch, const QByteArray& frame) override;
     void FetchTimedOut(THttpCli& fetch) override;
 
 private:

@@ -80,6 +80,7 @@ THttpCli& FetchOwner::StartNewFetch(const FetchSource& camera, const FetchSettin
     // A failure to open shows as an empty picture.
     fetch.Body->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
     fetch.Countdown = settings.FetchTimeout;
+    fetch.FrameTimeout = settings.FetchTimeout;
     fetch.Address = AddressCache;
     fetch.Digest = &Digest;
     fetch.StartTime = kind_ == Kind::CameraWindow ? platform::Now() : 0;
@@ -165,6 +166,11 @@ void FetchOwner::HandleFinished(THttpCli& fetch) {
     FetchFinished(fetch);
 }
 
+void FetchOwner::HandleFrame(THttpCli& fetch, const QByteArray& frame) {
+    fetch.Countdown = fetch.FrameTimeout;
+    FetchFrame(fetch, frame);
+}
+
 std::vector<FetchOwner*> FetchOwnersInOrder() {
     std::vector<FetchOwner*> all = Owners(FetchOwner::Kind::Monitor);
     const auto& windows = Owners(FetchOwner::Kind::CameraWindow);
@@ -205,6 +211,12 @@ void NotifyProgress(THttpCli& fetch) {
 void NotifyFinished(THttpCli& fetch) {
     if (FetchOwner* owner = OwnerOf(fetch)) {
         owner->HandleFinished(fetch);
+    }
+}
+
+void NotifyFrame(THttpCli& fetch, const QByteArray& frame) {
+    if (FetchOwner* owner = OwnerOf(fetch)) {
+        owner->HandleFrame(fetch, frame);
     }
 }
 

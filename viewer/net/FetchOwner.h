@@ -73,6 +73,7 @@ public:
     void HandleHeaderDone(THttpCli& fetch);
     void HandleProgress(THttpCli& fetch);
     void HandleFinished(THttpCli& fetch);
+    void HandleFrame(THttpCli& fetch, const QByteArray& frame);
 
 protected:
     // State became fsResolving, fsConnecting or fsAwaitingHeader.
@@ -86,6 +87,12 @@ protected:
     // every connect failed, the header was too large (Status holds the result code, see
     // FetchFailure.h). Body is closed.
     virtual void FetchFinished(THttpCli& fetch) { (void)fetch; }
+    // A stream brought a complete picture (a JPEG part; Frames already counts it). The time-out
+    // starts again with each one.
+    virtual void FetchFrame(THttpCli& fetch, const QByteArray& frame) {
+        (void)fetch;
+        (void)frame;
+    }
     // An older fetch is being aborted by a new start ("aborting...").
     virtual void FetchAborting(THttpCli& fetch) { (void)fetch; }
     // A running fetch ran out of time ("timeout").
@@ -109,6 +116,7 @@ void NotifyStateChanged(THttpCli& fetch);
 void NotifyHeaderDone(THttpCli& fetch);
 void NotifyProgress(THttpCli& fetch);
 void NotifyFinished(THttpCli& fetch);
+void NotifyFrame(THttpCli& fetch, const QByteArray& frame);
 
 // While the socket window handles a message, records let go of are kept alive until the
 // message is done, so the engine never touches freed memory after a notification.

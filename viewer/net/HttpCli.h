@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Sockets.h"
 #include "viewer/net/ChunkedBody.h"
+#include "viewer/net/MultipartStream.h"
 #include "viewer/net/TlsSession.h"
 #include "viewer/net/UrlRequest.h"
 #include "viewer/util/AgeText.h"
@@ -94,6 +95,17 @@ struct THttpCli {
     bool BodyTooLarge = false;            // the body passed kMaxBodyBytes: the fetch ended, TempFile is gone
     bool BodyMalformed = false;           // the body's framing broke: the fetch ended, TempFile is gone
     std::unique_ptr<ChunkedBody> Chunked; // the answer came chunked: its body is decoded on the way in
+
+    // Streams: an answer of many pictures, told by its Content-Type or, for
+    // application/octet-stream, by its first bytes. Its pictures are handed to the owner one by
+    // one (FetchFrame) and never stored in Body; the fetch stays open until the stream ends.
+    QByteArray ContentType;                  // the answer's Content-Type as it came
+    std::unique_ptr<MultipartStream> Stream; // set once the answer is known to be a stream
+    bool StreamUnsure = false;               // the first body bytes decide; held in Sniffed until then
+    QByteArray Sniffed;
+    std::int64_t StreamBytes = 0;   // stream bytes so far (decoded, if chunked)
+    std::int32_t Frames = 0;        // pictures handed to the owner so far
+    std::int32_t FrameTimeout = 30; // owner ticks a stream may go without a picture
 
     // https only. The request waits in Request until the certificate is trusted; what goes to
     // the socket waits in Outgoing (the proxy tunnel's request, then TLS records).

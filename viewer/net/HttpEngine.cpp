@@ -264,6 +264,12 @@ void ForgetResponse(THttpCli& fetch) {
     fetch.Held.reset();
     fetch.HeldLen = 0;
     fetch.Chunked.reset();
+    fetch.ContentType.clear();
+    fetch.Stream.reset();
+    fetch.StreamUnsure = false;
+    fetch.Sniffed.clear();
+    fetch.StreamBytes = 0;
+    fetch.Frames = 0;
     if (fetch.Body) {
         fetch.Body->resize(0);
         fetch.Body->seek(0);

@@ -5,6 +5,7 @@
 #include "viewer/net/HttpDate.h"
 #include "viewer/net/HttpEngine.h"
 #include "viewer/net/Redirect.h"
+#include "viewer/net/StreamType.h"
 
 #include <QFile>
 #include <cstring>
@@ -86,16 +87,62 @@ void StoreBody(THttpCli& fetch, const char* data, qsizetype n) {
     NotifyProgress(fetch);
 }
 
+void FeedStream(THttpCli& fetch, const char* data, qsizetype n) {
+    fetch.StreamBytes += n;
+    std::vector<QByteArray> frames;
+    const MultipartStream::Result result = fetch.Stream->Feed(data, n, frames);
+    for (const QByteArray& frame : frames) {
+        ++fetch.Frames;
+        NotifyFrame(fetch, frame);
+        if (fetch.Disposed || fetch.State != fsReceivingBody) {
+            return;
+        }
+    }
+    if (result == MultipartStream::Result::PartTooLarge) {
+        EndUnfit(fetch, &THttpCli::BodyTooLarge);
+    } else if (result == MultipartStream::Result::Ended) {
+        NotifyFinished(fetch);
+        CloseFetch(fetch);
+    }
+}
+
+// Decoded body bytes: into the stream reader, into Body, or held while the first bytes have
+// yet to tell which.
+void RouteBody(THttpCli& fetch, const char* data, qsizetype n) {
+    if (fetch.StreamUnsure) {
+        fetch.Sniffed.append(data, n);
+        const Sniffed kind = SniffStream(fetch.Sniffed);
+        if (kind == Sniffed::Undecided) {
+            return;
+        }
+        fetch.StreamUnsure = false;
+        if (kind == Sniffed::Stream) {
+            fetch.Stream = std::make_unique<MultipartStream>(ClassifyBody(fetch.ContentType).boundary);
+        }
+        const QByteArray held = std::move(fetch.Sniffed);
+        fetch.Sniffed.clear();
+        RouteBody(fetch, held.constData(), held.size());
+        return;
+    }
+    if (fetch.Stream) {
+        FeedStream(fetch, data, n);
+        return;
+    }
+    StoreBody(fetch, data, n);
+}
+
 // Body bytes as they came off the wire: a chunked body is decoded first, and ends the fetch
 // at its last chunk, since the server need not close the connection then.
 void TakeBody(THttpCli& fetch, const char* data, qsizetype n) {
     if (!fetch.Chunked) {
-        StoreBody(fetch, data, n);
+        RouteBody(fetch, data, n);
         return;
     }
     QByteArray decoded;
     const ChunkedBody::Result result = fetch.Chunked->Feed(data, n, decoded);
-    StoreBody(fetch, decoded.constData(), decoded.size());
+    if (!decoded.isEmpty()) {
+        RouteBody(fetch, decoded.constData(), decoded.size());
+    }
     if (fetch.Disposed || fetch.State != fsReceivingBody) {
         return;
     }
@@ -119,12 +166,20 @@ bool EndHeader(THttpCli& fetch) {
         return false;
     }
     fetch.RawHeader.clear();
+    // The answer decides whether a picture or a stream of them comes.
+    if (fetch.Status >= 200 && fetch.Status < 300) {
+        const BodyType type = ClassifyBody(fetch.ContentType);
+        if (type.kind == BodyType::Kind::Stream) {
+            fetch.Stream = std::make_unique<MultipartStream>(type.boundary);
+        }
+        fetch.StreamUnsure = type.kind == BodyType::Kind::Unsure;
+    }
     NotifyHeaderDone(fetch);
     if (fetch.Disposed || fetch.State != fsAwaitingHeader) {
         return false;
     }
     fetch.State = fetch.Status >= 300 ? fsRejected : fsReceivingBody;
-    if (fetch.State == fsReceivingBody && fetch.ContentLength > kMaxBodyBytes) {
+    if (fetch.State == fsReceivingBody && !fetch.Stream && fetch.ContentLength > kMaxBodyBytes) {
         EndUnfit(fetch, &THttpCli::BodyTooLarge);
         return false;
     }
@@ -225,9 +280,13 @@ void ReadFetchWith(THttpCli& fetch, const ReceiveFunction& receive) {
         char* header = start;
         char* bodyStart = const_cast<char*>(terminator) + terminatorLength;
         *const_cast<char*>(terminator) = 0;
+        const QByteArray raw(header);
         if (fetch.FollowRedirects || (!fetch.UserName.isEmpty() && !fetch.DigestTried)) {
-            fetch.RawHeader = QByteArray(header);
+            fetch.RawHeader = raw;
         }
+        // The boundary is case-sensitive: kept before the header is lower-cased.
+        const QList<QByteArray> types = HeaderValues(raw, "content-type");
+        fetch.ContentType = types.isEmpty() ? QByteArray() : types.first();
         for (char* c = header; *c != 0; ++c) {
             if (*c >= 'A' && *c <= 'Z') {
                 *c = static_cast<char>(*c - 'A' + 'a');

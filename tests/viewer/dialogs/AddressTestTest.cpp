@@ -102,7 +102,7 @@ TEST_F(AddressTestFixture, ANameThatDoesNotResolveAndAStream) {
     ASSERT_TRUE(noName.has_value());
     EXPECT_TRUE(AddressTestText(*noName).contains(QStringLiteral("does not resolve")));
 
-    // A stream never ends: the test tells it by its first bytes, long before any time-out.
+    // A stream never ends: its first picture tells it, long before any time-out.
     QByteArray part =
         "--frame\r\nContent-Type: image/jpeg\r\n\r\n" + EncodeJpeg(test::TexturedPicture(64, 48)) + "\r\n";
     test::ScriptedServer stream({test::ScriptedServer::Send("HTTP/1.0 200 OK\r\nContent-Type: "
@@ -114,6 +114,7 @@ TEST_F(AddressTestFixture, ANameThatDoesNotResolveAndAStream) {
     EXPECT_TRUE(streamed->stream);
     EXPECT_FALSE(streamed->timedOut);
     EXPECT_TRUE(AddressTestText(*streamed).contains(QStringLiteral("a stream")));
+    EXPECT_TRUE(AddressTestText(*streamed).contains(QStringLiteral("64 × 48 pixels")));
 }
 
 TEST_F(AddressTestFixture, ARefusedPortIsSaidAtOnce) {

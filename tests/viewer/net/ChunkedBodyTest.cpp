@@ -23,7 +23,7 @@ const Case kCases[] = {
     {"blank before an extension", "4 ;x\r\nabcd\r\n0\r\n\r\n", Result::Complete, "abcd"},
     {"trailers", "3\r\nabc\r\n0\r\nExpires: never\r\nX-Frame: 7\r\n\r\n", Result::Complete, "abc"},
     {"bare line feeds", "3\nabc\n0\n\n", Result::Complete, "abc"},
-    {"binary data with CR LF inside", QByteArray("6\r\n\r\n\0\r\n\xff\r\n0\r\n\r\n", 20), Result::Complete,
+    {"binary data with CR LF inside", QByteArray("6\r\n\r\n\0\r\n\xff\r\n0\r\n\r\n", 16), Result::Complete,
      QByteArray("\r\n\0\r\n\xff", 6)},
     {"bytes after the end are not body", "1\r\nx\r\n0\r\n\r\nHTTP/1.1 200 OK\r\n", Result::Complete, "x"},
     {"not finished", "5\r\nabc", Result::More, "abc"},

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace vexa::test {
 
@@ -20,6 +21,8 @@ public:
     std::function<void(THttpCli&)> onHeader;
     std::function<void(THttpCli&)> onProgress;
     std::function<void(THttpCli&)> onTimedOut;
+    std::vector<QByteArray> frames;
+    std::function<void(THttpCli&)> onFrame;
 
 protected:
     void FetchStateChanged(THttpCli& f) override { log << QStringLiteral("state %1").arg(f.State); }
@@ -41,6 +44,12 @@ protected:
         log << QStringLiteral("finished %1").arg(f.Status);
         if (onFinished) {
             onFinished(f);
+        }
+    }
+    void FetchFrame(THttpCli& f, const QByteArray& frame) override {
+        frames.push_back(frame);
+        if (onFrame) {
+            onFrame(f);
         }
     }
     void FetchAborting(THttpCli&) override { log << QStringLiteral("aborting"); }
