@@ -555,7 +555,7 @@ TEST_F(MainWindowCommandsTest, CommandsFollowTheFocusedList) {
 
 TEST_F(MainWindowCommandsTest, TheCameraListsPopUpMakesATimeLapseOfTheCurrentCamera) {
     TMainForm& form = StartWithTree();
-    QAction* item = form.VPopup->findChild<QAction*>(QStringLiteral("VTimeLapse"));
+    QAction* item = test::MenuItem(form, "VTimeLapse");
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->text(), QStringLiteral("Make &Time-lapse..."));
     QStringList titles;

@@ -5,6 +5,7 @@
 #include "tests/support/NginxPeer.h"
 #include "tests/support/NotificationPeers.h"
 #include "tests/support/PeerProcess.h"
+#include "tests/viewer/mainwindow/MainWindowControls.h"
 #include "tests/viewer/mainwindow/MainWindowFixture.h"
 #include "viewer/camera/CameraForm.h"
 #include "viewer/controls/ModalResult.h"
@@ -78,13 +79,13 @@ protected:
         Prepare("General\r\n");
         Add(camera);
         TMainForm& form = Start();
-        form.Timer1->stop(); // the test gives the ticks
+        test::Control<QTimer>(form, "Timer1")->stop(); // the test gives the ticks
         form.show();
         form.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
-        form.ListV->setFocus();
-        form.ListV->setCurrentRow(0);
-        form.SpeedButton7->click();
+        test::ListVOf(form)->setFocus();
+        test::ListVOf(form)->setCurrentRow(0);
+        test::Button(form, "SpeedButton7")->click();
         return form;
     }
 
@@ -153,7 +154,7 @@ TEST_F(MonitorNoticesTest, AWindowTheMonitorOpensIsToldAndTheNoticesClickBringsI
 TEST_F(MonitorNoticesTest, InTheTrayTheNoticeSaysSoAndItsClickAsksThePasswordFirst) {
     settings_.TrayPassword = ProtectTrayPassword(QStringLiteral("Geheim"));
     TMainForm& form = StartWatching(Served(10, QStringLiteral("Alpha"), 200, 5));
-    form.ShrinkToTrayClick();
+    form.ShrinkToTray();
     ASSERT_TRUE(form.InTray());
     ASSERT_TRUE(test::RunEventsUntil([&] { return Window(10) != nullptr; }, 15000));
     TCameraForm* window = Window(10);
