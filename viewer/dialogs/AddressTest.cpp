@@ -134,6 +134,11 @@ AddressTest::~AddressTest() = default;
 
 void AddressTest::Start(const FetchSource& camera, const FetchSettings& settings) {
     Cancel();
+    // Each test stands alone: the address typed now is looked up afresh and its picture asked
+    // for unconditionally, whatever an earlier test found.
+    AddressCache = {};
+    LastKnownModified = 0;
+    Digest.Forget();
     running_ = true;
     peeked_ = false;
     timeoutSeconds_ = settings.FetchTimeout;

@@ -184,6 +184,19 @@ TEST_F(AddressTestFixture, TheDialogsTestButtonUsesTheTypedLoginAndShowsTheOutco
         test::RunEventsUntil([&] { return dialog.TestResult->text().contains(QStringLiteral("160 × 120")); }, 15000))
         << dialog.TestResult->text().toStdString();
 
+    // The same address again is a full fetch (no If-Modified-Since), and another address is
+    // reached on its own port, not the one the first test connected to.
+    QTest::mouseClick(dialog.TestButton, Qt::LeftButton);
+    ASSERT_TRUE(
+        test::RunEventsUntil([&] { return dialog.TestResult->text().contains(QStringLiteral("160 × 120")); }, 15000))
+        << dialog.TestResult->text().toStdString();
+    const quint16 closed = test::FreeLoopbackPort();
+    dialog.URL->setText(QStringLiteral("http://127.0.0.1:%1/private/cam.jpg").arg(closed));
+    QTest::mouseClick(dialog.TestButton, Qt::LeftButton);
+    ASSERT_TRUE(test::RunEventsUntil(
+        [&] { return dialog.TestResult->text().contains(QStringLiteral("connection refused")); }, 15000))
+        << dialog.TestResult->text().toStdString();
+
     // A slow picture: while it comes, typing in the dialog goes on.
     dialog.URL->setText(QString::fromLatin1(nginx.url(QStringLiteral("/slow/cam.jpg"))));
     QTest::mouseClick(dialog.TestButton, Qt::LeftButton);
