@@ -47,7 +47,7 @@ TEST_F(DesktopNotifierTest, NoticesArriveWithTheirPictureAndReplaceTheirKeysLast
 
     notifier.Show(7, Notice(QStringLiteral("Porch"), Gradient(640, 480)));
     ASSERT_TRUE(test::RunEventsUntil([&] { return service.received().size() == 1; }, 10000));
-    const test::ReceivedNotice& first = service.received()[0];
+    const test::ReceivedNotice first = service.received()[0];
     EXPECT_EQ(first.appName, QStringLiteral("Vexaview"));
     EXPECT_EQ(first.summary, QStringLiteral("Porch"));
     EXPECT_EQ(first.body, QStringLiteral("text of Porch"));

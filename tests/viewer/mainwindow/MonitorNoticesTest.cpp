@@ -136,7 +136,7 @@ TEST_F(MonitorNoticesTest, AWindowTheMonitorOpensIsToldAndTheNoticesClickBringsI
     EXPECT_FALSE(window->testAttribute(Qt::WA_ShowWithoutActivating)); // only for its first showing
 
     ASSERT_TRUE(WaitForNotices(1));
-    const test::ReceivedNotice& notice = service_.received()[0];
+    const test::ReceivedNotice notice = service_.received()[0];
     EXPECT_EQ(notice.summary, QStringLiteral("New picture from Alpha"));
     EXPECT_EQ(notice.body, QStringLiteral("The monitor opened the camera's window."));
     EXPECT_EQ(notice.imageSize, QSize(240, 100)); // the picture that opened the window
@@ -160,7 +160,7 @@ TEST_F(MonitorNoticesTest, InTheTrayTheNoticeSaysSoAndItsClickAsksThePasswordFir
     TCameraForm* window = Window(10);
     EXPECT_FALSE(window->isVisible());
     ASSERT_TRUE(WaitForNotices(1));
-    const test::ReceivedNotice& notice = service_.received()[0];
+    const test::ReceivedNotice notice = service_.received()[0];
     EXPECT_EQ(notice.summary, QStringLiteral("New picture from Alpha"));
     EXPECT_TRUE(notice.body.contains(QStringLiteral("tray"))) << notice.body.toStdString();
     EXPECT_EQ(notice.imageSize, QSize(200, 100));
@@ -218,7 +218,7 @@ TEST_F(MonitorNoticesTest, StaleAndRecoveredAreToldWithThePictureAndTheClickOpen
     ASSERT_TRUE(WaitForChecks(*entry));
     ASSERT_EQ(entry->ColumnText(kColumnConnection), "recovered");
     ASSERT_TRUE(WaitForNotices(2));
-    const test::ReceivedNotice& recovered = service_.received()[1];
+    const test::ReceivedNotice recovered = service_.received()[1];
     EXPECT_EQ(recovered.summary, QStringLiteral("Alpha has recovered"));
     EXPECT_EQ(recovered.replacesId, service_.received()[0].id);
     EXPECT_EQ(recovered.imageSize, QSize(90, 100));
