@@ -39,9 +39,14 @@ bool LooksLikeJpegFile(const QString& fileName);
 // scan, with a picture size). Reads no further than the header, so it costs far less than a
 // decode; tells a picture from an error page before anything is done with it.
 bool HasJpegHeader(const QString& fileName);
+bool HasJpegHeader(const QByteArray& data);
 
 // The quality Save As writes.
 constexpr int kSaveQuality = 80;
+
+// The quality frames of video streams are written at (auto save, vexa-fetch): they were
+// compressed once already, and a second lossy pass at 80 shows its blocks.
+constexpr int kStreamFrameQuality = 90;
 
 // Encodes a picture as a colour JPEG. Returns an empty array for an empty picture.
 QByteArray EncodeJpeg(const RgbPicture& picture, int quality = kSaveQuality);

@@ -12,7 +12,6 @@
 #include "viewer/storage/SettingsRecord.h"
 
 #include <QAction>
-#include <QFile>
 
 namespace vexa {
 
@@ -118,22 +117,21 @@ bool MainFormMonitor::IsCameraWindowOpen(std::int32_t camId) const {
 }
 
 void MainFormMonitor::OpenCameraWindow(std::int32_t camId, const platform::SockAddrIn& address,
-                                       const QString& pictureFile) {
-    form_.OpenCameraWindow(camId, 0, address.addr != 0 ? &address : nullptr, pictureFile, false);
+                                       const CameraPicture& picture) {
+    // Any family: an IPv6 address has no IPv4 part, and is just as good.
+    form_.OpenCameraWindow(camId, 0, address.IsSet() ? &address : nullptr, picture, false);
     if (Settings().DesktopNotices) {
-        QFile file(pictureFile);
-        const QByteArray picture = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         Tell(form_.InTray() ? MonitorNews::WaitingInTray : MonitorNews::Opened, camId, picture);
     }
 }
 
-void MainFormMonitor::CameraStaleChanged(std::int32_t camId, bool stale, const QByteArray& picture) {
+void MainFormMonitor::StaleChanged(std::int32_t camId, bool stale, const CameraPicture& picture) {
     if (Settings().DesktopNotices) {
         Tell(stale ? MonitorNews::Stale : MonitorNews::Recovered, camId, picture);
     }
 }
 
-void MainFormMonitor::Tell(MonitorNews news, std::int32_t camId, const QByteArray& picture) {
+void MainFormMonitor::Tell(MonitorNews news, std::int32_t camId, const CameraPicture& picture) {
     CameraRecord record;
     if (FindCamera(camId, record)) {
         notices_->Tell(news, camId, record.Desc, picture);

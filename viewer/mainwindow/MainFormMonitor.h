@@ -44,14 +44,15 @@ public:
     const SettingsRecord& Settings() const override;
     bool FindCamera(std::int32_t camId, CameraRecord& record) override;
     bool IsCameraWindowOpen(std::int32_t camId) const override;
-    void OpenCameraWindow(std::int32_t camId, const platform::SockAddrIn& address, const QString& pictureFile) override;
-    void CameraStaleChanged(std::int32_t camId, bool stale, const QByteArray& picture) override;
+    void OpenCameraWindow(std::int32_t camId, const platform::SockAddrIn& address,
+                          const CameraPicture& picture) override;
+    void StaleChanged(std::int32_t camId, bool stale, const CameraPicture& picture) override;
     void PlayAlarm(const QString& soundFile) override;
 
 private:
     void RemoveSelectedRows();
     void ListMChange();
-    void Tell(MonitorNews news, std::int32_t camId, const QByteArray& picture);
+    void Tell(MonitorNews news, std::int32_t camId, const CameraPicture& picture);
 
     TMainForm& form_;
     MonitorPanel& panel_;

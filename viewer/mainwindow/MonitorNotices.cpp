@@ -1,6 +1,5 @@
 #include "viewer/mainwindow/MonitorNotices.h"
 
-#include "viewer/imaging/JpegCodec.h"
 #include "viewer/imaging/QImageConvert.h"
 
 #include <cstdio>
@@ -42,12 +41,11 @@ MonitorNotices::MonitorNotices(QObject* parent) : QObject(parent) {
 
 MonitorNotices::~MonitorNotices() = default;
 
-void MonitorNotices::Tell(MonitorNews news, std::int32_t camId, const QString& cameraName, const QByteArray& picture) {
+void MonitorNotices::Tell(MonitorNews news, std::int32_t camId, const QString& cameraName, CameraPicture picture) {
     platform::DesktopNotice notice = MonitorNotice(news, cameraName);
-    if (!picture.isEmpty()) {
-        const DecodeResult decoded = DecodeJpeg(picture);
-        if (decoded.ok()) {
-            notice.image = ToQImage(decoded.picture);
+    if (!picture.empty() || picture.decoded) {
+        if (const std::shared_ptr<const RgbPicture> decoded = picture.Decode()) {
+            notice.image = ToQImage(*decoded);
         }
     }
     notifier_->Show(camId, notice);

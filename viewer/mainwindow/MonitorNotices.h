@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gui/DesktopNotifier.h"
+#include "viewer/feed/CameraPicture.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -31,8 +32,8 @@ public:
     explicit MonitorNotices(QObject* parent = nullptr);
     ~MonitorNotices() override;
 
-    // `picture`: JPEG bytes, shown when they decode.
-    void Tell(MonitorNews news, std::int32_t camId, const QString& cameraName, const QByteArray& picture);
+    // `picture` is shown when it decodes.
+    void Tell(MonitorNews news, std::int32_t camId, const QString& cameraName, CameraPicture picture);
 
     platform::DesktopNotifier& Notifier() const { return *notifier_; }
 

@@ -2,12 +2,12 @@
 
 #include "platform/Sockets.h"
 
-#include <QByteArray>
 #include <QString>
 #include <cstdint>
 
 namespace vexa {
 
+struct CameraPicture;
 struct CameraRecord;
 struct SettingsRecord;
 
@@ -26,15 +26,18 @@ public:
     // Whether a camera window of the camera is open.
     virtual bool IsCameraWindowOpen(std::int32_t camId) const = 0;
 
-    // Opens the camera's window without delay and not in the foreground, showing `pictureFile`
-    // at once and connecting to `address` (when set) without a new lookup. The file belongs to
-    // the caller and is gone after the call: the window reads it during the call.
+    // Opens the camera's window without delay and not in the foreground, showing `picture` at
+    // once and connecting to `address` (when set) without a new lookup.
     virtual void OpenCameraWindow(std::int32_t camId, const platform::SockAddrIn& address,
-                                  const QString& pictureFile) = 0;
+                                  const CameraPicture& picture) = 0;
 
-    // The camera's picture has stood still too long (`stale`), or changed again afterwards
-    // while its window stays closed. `picture` is its last picture's JPEG bytes; may be empty.
-    virtual void CameraStaleChanged(std::int32_t camId, bool stale, const QByteArray& picture) = 0;
+    // The camera's picture turned stale, or changed again after it was (the alarm, when set,
+    // has sounded already). `picture`: the newest one the entry saw; may be empty.
+    virtual void StaleChanged(std::int32_t camId, bool stale, const CameraPicture& picture) {
+        (void)camId;
+        (void)stale;
+        (void)picture;
+    }
 
     // Plays the alarm sound without waiting for it.
     virtual void PlayAlarm(const QString& soundFile) = 0;

@@ -176,8 +176,8 @@ TEST_F(MainWindowCommandsTest, DeletingACabinetDropsItsSubtreesCamerasAndKeepsTh
     TMainForm& form = StartWithTree();
     RecordingMonitor monitor;
     form.SetMonitorLink(&monitor);
-    form.OpenCameraWindow(12, 0, nullptr, QString(), true); // Bridges cam, inside the deleted sub-tree
-    form.OpenCameraWindow(13, 0, nullptr, QString(), true);
+    form.OpenCameraWindow(12, 0, nullptr, {}, true); // Bridges cam, inside the deleted sub-tree
+    form.OpenCameraWindow(13, 0, nullptr, {}, true);
     FocusTree(Node(QStringLiteral("Traffic")));
     Button(form, "SpeedButton3")->click();
     EXPECT_EQ(Placement(), (QStringList{"10:0", "13:1", "14:2", "15:3"}));
@@ -239,7 +239,7 @@ TEST_F(MainWindowCommandsTest, WithoutConfirmDeleteSelectedCamerasGoAtOnceAndLos
     Add(Camera(32, QStringLiteral("Omega"), 0));
     form.RefillCameraList();
     ASSERT_EQ(ListCaptions(), (QStringList{"Alpha", "General cam", "Omega"}));
-    form.OpenCameraWindow(31, 0, nullptr, QString(), true);
+    form.OpenCameraWindow(31, 0, nullptr, {}, true);
     SelectInList({QStringLiteral("Alpha"), QStringLiteral("Omega")});
     Button(form, "SpeedButton3")->click();
     EXPECT_TRUE(messages_.asked().isEmpty());
@@ -280,7 +280,7 @@ TEST_F(MainWindowCommandsTest, DeletedCamerasTakeTheirTrustAndRedirectChoiceWith
 
 TEST_F(MainWindowCommandsTest, ACameraRenamedInPlaceIsStoredTrimmedAndCutAndReachesItsWindow) {
     TMainForm& form = StartWithTree();
-    form.OpenCameraWindow(10, 0, nullptr, QString(), true);
+    form.OpenCameraWindow(10, 0, nullptr, {}, true);
     RecordingMonitor monitor;
     form.SetMonitorLink(&monitor);
     const QString fifty = QStringLiteral("A name of fifty characters, which is too long: 500");
@@ -463,7 +463,7 @@ TEST_F(MainWindowCommandsTest, PropertiesAndWebsiteActOnTheCurrentCamera) {
     withWeb.Web = QStringLiteral("http://127.0.0.1:9/beacon.html");
     Add(withWeb);
     form.RefillCameraList();
-    form.OpenCameraWindow(40, 0, nullptr, QString(), true);
+    form.OpenCameraWindow(40, 0, nullptr, {}, true);
     SelectInList({QStringLiteral("Beacon")});
 
     Button(form, "SpeedButton11")->click();
@@ -484,7 +484,7 @@ TEST_F(MainWindowCommandsTest, PropertiesAndWebsiteActOnTheCurrentCamera) {
     EXPECT_EQ(Stored(40)->Interval, 120);
     EXPECT_EQ(ListCaptions().front(), QStringLiteral("Aardvark beacon")) << "the list stays sorted";
     TCameraForm* window = form.CameraWindows().Find(40);
-    EXPECT_EQ(window->Interval, 120);
+    EXPECT_EQ(window->Feed().Interval(), 120);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Aardvark beacon - Vexaview"));
 
     // With the focus in the tree there is no current camera.
@@ -580,7 +580,7 @@ TEST_F(MainWindowCommandsTest, HelpCommandsAndF1OpenTheirContexts) {
     MenuItem(form, "Contents1")->trigger();
     MenuItem(form, "QuickStart1")->trigger();
     QTest::keyClick(TreeOf(form), Qt::Key_F1);
-    form.OpenCameraWindow(10, 0, nullptr, QString(), true);
+    form.OpenCameraWindow(10, 0, nullptr, {}, true);
     TCameraForm* window = form.CameraWindows().Find(10);
     QTest::keyClick(window, Qt::Key_F1);
     window->MContents->trigger();
@@ -900,6 +900,61 @@ TEST_F(MenuKeysTest, EveryKeyAMenuShowsRunsItsItemInEveryFocusState) {
         },
         "monitor list");
     EXPECT_EQ(form.FocusedList(), FocusList::MonitorList);
+}
+
+// A menu opened while a name is typed leaves the box open, shows the keys of the open box and
+// gives the keyboard back to the box when it closes. Rename chosen there takes the typed name
+// over and opens a new box.
+TEST_F(MenuKeysTest, AMenuOpenedOverTheEditBoxLeavesItOpen) {
+    TMainForm& form = StartWithTree();
+    WarningCatcher warnings;
+    QAction* fileItem = form.menuBar()->actions().front();
+    QMenu* file = fileItem->menu();
+    const auto openFile = [&] {
+        QTest::mouseClick(form.menuBar(), Qt::LeftButton, {}, form.menuBar()->actionGeometry(fileItem).center());
+        return QTest::qWaitForWindowExposed(file);
+    };
+    for (const FocusList list : {FocusList::Tree, FocusList::CameraList}) {
+        const std::string label = list == FocusList::Tree ? "tree" : "camera list";
+        QWidget* view = FocusOn(list);
+        QTest::keyClick(view, Qt::Key_F2);
+        QLineEdit* editor = Editor(Viewport(view));
+        ASSERT_NE(editor, nullptr) << label;
+        editor->setText(QStringLiteral("Half typed"));
+
+        // Looked at, then left with Escape: out of the menu, then out of the menu bar.
+        ASSERT_TRUE(openFile()) << label;
+        Flush();
+        EXPECT_EQ(Editor(Viewport(view)), editor) << label << ": the box stays while the menu is open";
+        EXPECT_EQ(MenuItem(form, "MDelete")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete)) << label;
+        QTest::keyClick(file, Qt::Key_Escape);
+        Flush();
+        QTest::keyClick(form.menuBar(), Qt::Key_Escape);
+        Flush();
+        ASSERT_EQ(Editor(Viewport(view)), editor) << label;
+        EXPECT_EQ(QApplication::focusWidget(), editor) << label << ": the keys go to the box again";
+        editor->end(false);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" name"));
+        EXPECT_EQ(editor->text(), QStringLiteral("Half typed name")) << label;
+
+        // File > Rename with the box open.
+        ASSERT_TRUE(openFile()) << label;
+        QAction* rename = MenuItem(form, "Rename1");
+        QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(rename).center());
+        Flush();
+        const bool taken = list == FocusList::Tree ? Node(QStringLiteral("Half typed name")) != nullptr
+                                                   : ListCaptions().contains(QStringLiteral("Half typed name"));
+        EXPECT_TRUE(taken) << label << ": the typed name is taken over";
+        QLineEdit* again = Editor(Viewport(view));
+        ASSERT_NE(again, nullptr) << label << ": a new box";
+        EXPECT_EQ(again->text(), QStringLiteral("Half typed name")) << label;
+        EXPECT_EQ(QApplication::focusWidget(), again) << label;
+        QTest::keyClick(again, Qt::Key_Escape);
+        Flush();
+        EXPECT_EQ(QApplication::focusWidget(), view) << label << ": the list keeps the keys after the box";
+        EXPECT_EQ(MenuItem(form, "MDelete")->shortcut(), QKeySequence(Qt::Key_Delete)) << label;
+    }
+    EXPECT_TRUE(WarningCatcher::Caught().isEmpty()) << WarningCatcher::Caught().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(MenuKeysTest, EnterOpensTheSelectedCameraAsADoubleClickDoes) {

@@ -229,7 +229,7 @@ TEST_F(MonitorNoticesTest, StaleAndRecoveredAreToldWithThePictureAndTheClickOpen
     service_.invoke(recovered.id);
     ASSERT_TRUE(test::RunEventsUntil([&] { return Window(10) != nullptr; }, 10000));
     EXPECT_TRUE(Window(10)->isVisible());
-    EXPECT_FALSE(entry->Watching);
+    EXPECT_FALSE(entry->Watching());
     EXPECT_FALSE(form.InTray());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "viewer/feed/CameraPicture.h"
 #include "viewer/monitor/MonitorHost.h"
 #include "viewer/storage/CameraRecord.h"
 #include "viewer/storage/SettingsRecord.h"
@@ -21,13 +22,7 @@ public:
     struct Opened {
         std::int32_t camId = 0;
         platform::SockAddrIn address;
-        QByteArray picture; // the handed-over file's bytes, read during the call as a window does
-    };
-
-    struct StaleReport {
-        std::int32_t camId = 0;
-        bool stale = false;
-        QByteArray picture;
+        QByteArray picture; // the handed-over picture's bytes
     };
 
     SettingsRecord settings;
@@ -35,15 +30,19 @@ public:
     std::set<std::int32_t> openWindows;
     QList<Opened> opened;
     QStringList alarms;
+    struct StaleReport {
+        std::int32_t camId = 0;
+        bool stale = false;
+        QByteArray picture;
+    };
     QList<StaleReport> staleReports;
 
     const SettingsRecord& Settings() const override { return settings; }
     bool FindCamera(std::int32_t camId, CameraRecord& record) override;
     bool IsCameraWindowOpen(std::int32_t camId) const override { return openWindows.count(camId) != 0; }
-    void OpenCameraWindow(std::int32_t camId, const platform::SockAddrIn& address, const QString& pictureFile) override;
-    void CameraStaleChanged(std::int32_t camId, bool stale, const QByteArray& picture) override {
-        staleReports.push_back({camId, stale, picture});
-    }
+    void OpenCameraWindow(std::int32_t camId, const platform::SockAddrIn& address,
+                          const CameraPicture& picture) override;
+    void StaleChanged(std::int32_t camId, bool stale, const CameraPicture& picture) override;
     void PlayAlarm(const QString& soundFile) override { alarms.push_back(soundFile); }
 };
 
