@@ -38,6 +38,8 @@ void TCameraForm::ConnectFeed() {
     connect(feed, &CameraFeed::fetchText, this, [this](const THttpCli* fetch, const QString& text) {
         if (fetch != nullptr) {
             SetRowText(*fetch, text);
+        } else {
+            statusRows_->SetSourceText(text, AgeLabelLeft());
         }
     });
     connect(feed, &CameraFeed::fetchesDropped, this, [this] { statusRows_->DropGone(feed_->Fetches()); });
@@ -76,6 +78,9 @@ void TCameraForm::StopFetches() {
     if (feed_) {
         feed_->Stop();
     }
+    if (statusRows_) {
+        statusRows_->DropSource();
+    }
 }
 
 void TCameraForm::SetRowText(const THttpCli& fetch, const QString& text) {
@@ -111,6 +116,9 @@ void TCameraForm::NewPicture(const CameraPicture& picture) {
 }
 
 void TCameraForm::SaveNewPicture(const CameraPicture& picture) {
+    if (!picture.autoSaves) {
+        return;
+    }
     const SettingsRecord& settings = host_.Settings();
     AutoSaveInput input;
     input.AutoSaveChecked = MAutoSave->isChecked();
@@ -118,6 +126,10 @@ void TCameraForm::SaveNewPicture(const CameraPicture& picture) {
     input.DefSaveDir = settings.DefSaveDir;
     input.StartTime = picture.startTime;
     input.Picture = picture.jpeg;
+    // A stream's frame has no bytes of its own: it is coded only when it is really saved.
+    if (input.Picture.isEmpty() && picture.decoded && input.AutoSaveChecked && !input.AutoSaveMaster) {
+        input.Picture = EncodeJpeg(*picture.decoded, kStreamFrameQuality);
+    }
     PictureNameFields fields;
     fields.SaveDir = SaveDir;
     fields.SaveName = SaveName;

@@ -3,6 +3,7 @@
 
 #include "viewer/feed/FeedTexts.h"
 #include "viewer/feed/PictureBody.h"
+#include "viewer/feed/RtspFeedSource.h"
 #include "viewer/net/HttpCli.h"
 #include "viewer/storage/SettingsRecord.h"
 #include "viewer/util/DateTime.h"
@@ -32,9 +33,13 @@ void CameraFeed::TakeCamera(const FeedCamera& camera) {
     camera_ = camera;
     refusedFingerprint_.clear();
     refusedChanged_ = false;
+    // A stream address brings its own source; a picture address is fetched by the feed itself.
+    SetSource(MakeRtspFeedSource(camera_.url.toUtf8(), camera_.userId.toUtf8(), camera_.password.toUtf8(),
+                                 camera_.extras.rtspTransport, settings_.FetchTimeout));
 }
 
 void CameraFeed::Forget() {
+    lastFrame_.reset();
     ageOffset_ = kAgeNotMeasured;
     LastKnownModified = 0;
     lastCrc_ = 0;
@@ -54,6 +59,7 @@ void CameraFeed::Start(int delay) {
     LastKnownModified = 0;
     RestartCountdown(delay);
     running_ = true;
+    frameSaveDue_ = true;
     if (policy_.warnsStale) {
         const platform::DateTime lastTick = settings_.LastTick;
         stale_.Start(lastTick > 0 ? lastTick : platform::Now());
@@ -112,6 +118,9 @@ void CameraFeed::Tick() {
             refreshStart_ = lastTick;
             if (!source_) {
                 FetchNow();
+            } else {
+                frameSaveDue_ = true;
+                source_->Refresh();
             }
         }
     }

@@ -155,6 +155,10 @@ private:
     QByteArray refusedFingerprint_;
     bool refusedChanged_ = false;
     std::unique_ptr<FeedSource> source_;
+    // The last frame judged (comparesFrames), and whether the next frame is the interval's one
+    // that auto save writes.
+    std::shared_ptr<const RgbPicture> lastFrame_;
+    bool frameSaveDue_ = true;
 };
 
 } // namespace vexa

@@ -22,9 +22,13 @@ struct FeedPolicy {
     bool watchesAge = false;
     // A picture unchanged for the settings' StaleFactor intervals is "stale".
     bool warnsStale = false;
+    // A decoded frame counts as new only when it looks different from the last one judged
+    // (PictureChanged): a stream codes every frame anew, so its bytes never repeat. Without
+    // it every frame is new, as a view showing the stream wants.
+    bool comparesFrames = false;
 
     static FeedPolicy Window() { return {}; }
-    static FeedPolicy Monitor() { return {false, false, false, false, true, true}; }
+    static FeedPolicy Monitor() { return {false, false, false, false, true, true, true}; }
 };
 
 } // namespace vexa
