@@ -28,6 +28,7 @@ class QWidget;
 namespace vexa {
 
 class CabinetDrop;
+class FocusCommands;
 class InPlaceEditDelegate;
 class MainFormMonitor;
 class MonitorLink;
@@ -90,6 +91,9 @@ public:
     // (when not empty).
     void OpenCameraWindow(int camId, int delay, const platform::SockAddrIn* serverAddress, const CameraPicture& picture,
                           bool foreground);
+    // A click on a desktop notice of the camera: leaves the tray (asking its password when set)
+    // and brings the camera's window to the front, opening it when it is closed.
+    void ShowCameraAsked(int camId);
     // CameraHost: stores the window's state into its record, hands its LastCrc to the monitor,
     // and releases it.
     void WindowClosed(TCameraForm& form) override;
@@ -112,7 +116,7 @@ public:
 
     // --- Focus (MainFormMenus.cpp) ---
     // The list that had the keyboard focus last (the tree at first).
-    FocusList FocusedList() const { return focusList_; }
+    FocusList FocusedList() const;
 
     // "E&xit": closes every window and ends the program; the settings are saved on the way out.
     void ExitClick();
@@ -139,9 +143,6 @@ protected:
 private:
     // The monitor list's side of the window shares the window's commands and lists.
     friend class MainFormMonitor;
-
-    // What focus entering the list does: the command table's states.
-    void FocusEntered(FocusList list);
 
     // --- Commands (MainFormCameraCommands.cpp, MainFormCabinetCommands.cpp) ---
     void NewCameraClick();
@@ -202,11 +203,7 @@ private:
     void BuildMenus();
     void BuildPopups();
     void WatchFocus();
-    void EditStarting();
-    void EditEnded();
-    void FollowEdits();
     void OpenFromCameraList();
-    void CameraListSelectionChanged();
     void SortCameraListSoon();
 
     void BuildWindowGroup();
@@ -235,7 +232,7 @@ private:
     std::unique_ptr<MainFormMonitor> monitorList_; // the monitor list's side of the window
     InPlaceEditDelegate* treeEdits_ = nullptr;
     InPlaceEditDelegate* listEdits_ = nullptr;
-    FocusList focusList_ = FocusList::Tree;
+    FocusCommands* focus_ = nullptr; // the commands that follow the focus
     WindowGroup* group_ = nullptr;
     CabinetDrop* drop_ = nullptr;
     bool shuttingDown_ = false;
