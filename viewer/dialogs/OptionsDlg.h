@@ -71,6 +71,7 @@ public:
     QLineEdit* AlarmName = nullptr;
     TEditButton* AlarmBrowseBtn = nullptr;
     QLineEdit* StaleFactor = nullptr;
+    QCheckBox* DesktopNotices = nullptr;
 
     QGroupBox* OpeningGroup = nullptr;
     QButtonGroup* OpeningItems = nullptr; // ids 0, 1, 2

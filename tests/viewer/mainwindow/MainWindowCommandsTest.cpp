@@ -8,6 +8,7 @@
 #include "viewer/controls/NReportView.h"
 #include "viewer/controls/NTreeView.h"
 #include "viewer/dialogs/HelpWindow.h"
+#include "viewer/dialogs/TimeLapseDlg.h"
 #include "viewer/grid/GridForm.h"
 #include "viewer/mainwindow/CameraListView.h"
 #include "viewer/mainwindow/MainFormGrids.h"
@@ -486,6 +487,21 @@ TEST_F(MainWindowCommandsTest, NewCameraGoesIntoTheSelectedCabinetOrNoneAndCance
     EXPECT_EQ(ListCaptions(), QStringList{"Lighthouse"}) << "shown while no cabinet is selected";
     TreeOf(form)->setCurrentItem(TreeOf(form)->topLevelItem(0));
     EXPECT_TRUE(ListCaptions().isEmpty());
+
+    // What the dialog keeps in the side file stays with the camera it made.
+    editAnswer_ = [](CameraRecord& record) {
+        record.Desc = QStringLiteral("Yard");
+        record.URL = QStringLiteral("rtsp://127.0.0.1:9/yard");
+        CameraExtras extras;
+        extras.rtspTransport = RtspTransport::Udp;
+        return CameraExtrasFile::AtPaths().Write(record.CamID, extras);
+    };
+    Button(form, "SpeedButton2")->click();
+    ASSERT_EQ(ListCaptions(), QStringList{"Yard"});
+    const std::map<int, CameraExtras> extras = CameraExtrasFile::AtPaths().ReadAll();
+    ASSERT_EQ(extras.size(), 1u);
+    EXPECT_EQ(extras.begin()->first, CamIdOf(ListVOf(form)->item(0)));
+    EXPECT_EQ(extras.begin()->second.rtspTransport, RtspTransport::Udp);
 }
 
 TEST_F(MainWindowCommandsTest, PropertiesAndWebsiteActOnTheCurrentCamera) {
@@ -582,6 +598,19 @@ TEST_F(MainWindowCommandsTest, CommandsFollowTheFocusedList) {
     EXPECT_FALSE(MenuItem(form, "MDelete")->isEnabled());
     ListVOf(form)->item(0)->setSelected(true);
     EXPECT_TRUE(MenuItem(form, "MDelete")->isEnabled());
+}
+
+TEST_F(MainWindowCommandsTest, TheCameraListsPopUpMakesATimeLapseOfTheCurrentCamera) {
+    TMainForm& form = StartWithTree();
+    QAction* item = test::MenuItem(form, "VTimeLapse");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), QStringLiteral("Make &Time-lapse..."));
+    QStringList titles;
+    SetTimeLapseRunnersForTest([&](TTimeLapseDlg& dialog) { titles << dialog.windowTitle(); }, {});
+    SelectInList({QStringLiteral("General cam")});
+    item->trigger();
+    SetTimeLapseRunnersForTest({}, {});
+    EXPECT_EQ(titles, QStringList{QStringLiteral("Make Time-lapse - General cam")});
 }
 
 TEST_F(MainWindowCommandsTest, OpenWithTheFocusInTheTreeDoesNothing) {
