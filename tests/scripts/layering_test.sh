@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Each layer includes only itself and the layers below it: platform at the bottom, then the
 # paths, the utilities, the data files, the network engine and the imaging core (no widgets),
-# then the controls, then the window floors: dialogs, the camera window, the monitor (beside the
+# the camera feed on them (no widgets), then the controls, then the window floors: dialogs, the camera window, the monitor (beside the
 # camera window, not above it), the main window, start-up. Every folder of viewer/ has its line.
 set -uo pipefail
 
 src=${1:?usage: layering_test.sh SOURCE_DIR}
 cd "$src" || exit 1
 
-below_windows="platform/ viewer/paths/ viewer/util/ viewer/storage/ viewer/net/ viewer/imaging/ viewer/video/ viewer/controls/"
+below_windows="platform/ viewer/paths/ viewer/util/ viewer/storage/ viewer/net/ viewer/imaging/ viewer/video/ viewer/feed/ viewer/controls/"
 # folder -> the include prefixes it may use
 declare -A allowed=(
     [platform]="platform/"
@@ -18,12 +18,11 @@ declare -A allowed=(
     [viewer/net]="platform/ viewer/paths/ viewer/util/ viewer/net/"
     [viewer/imaging]="platform/ viewer/paths/ viewer/util/ viewer/imaging/"
     [viewer/video]="platform/ viewer/paths/ viewer/util/ viewer/imaging/ viewer/video/"
+    [viewer/feed]="platform/ viewer/paths/ viewer/util/ viewer/storage/ viewer/net/ viewer/imaging/ viewer/video/ viewer/feed/"
     [viewer/controls]="platform/ viewer/paths/ viewer/util/ viewer/controls/"
     [viewer/dialogs]="$below_windows viewer/dialogs/"
     [viewer/camera]="$below_windows viewer/dialogs/ viewer/camera/"
-    # The monitor's entries still borrow the camera window's status texts and the main window's
-    # column rule; these two files only, until both move below the windows.
-    [viewer/monitor]="$below_windows viewer/dialogs/ viewer/monitor/ viewer/camera/CameraStatusText.h viewer/mainwindow/MainLayout.h"
+    [viewer/monitor]="$below_windows viewer/dialogs/ viewer/monitor/"
     [viewer/mainwindow]="$below_windows viewer/dialogs/ viewer/camera/ viewer/monitor/ viewer/mainwindow/"
     [viewer/startup]="$below_windows viewer/dialogs/ viewer/camera/ viewer/monitor/ viewer/mainwindow/ viewer/startup/"
 )

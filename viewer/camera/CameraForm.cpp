@@ -1,13 +1,13 @@
 #include "viewer/camera/CameraForm.h"
 
 #include "platform/gui/Metrics.h"
+#include "viewer/camera/CameraHost.h"
 #include "viewer/camera/StatusRows.h"
+#include "viewer/feed/FeedRegistry.h"
 #include "viewer/storage/CameraRecord.h"
-#include "viewer/util/TempName.h"
 
 #include <QAction>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QMenuBar>
 #include <algorithm>
@@ -20,7 +20,7 @@ constexpr int kCaptionMax = 50;
 
 } // namespace
 
-TCameraForm::TCameraForm(CameraHost& host) : QWidget(nullptr), FetchOwner(Kind::CameraWindow), host_(host) {
+TCameraForm::TCameraForm(CameraHost& host) : QWidget(nullptr), host_(host) {
     // System menu and minimize button, no maximize button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -33,17 +33,16 @@ TCameraForm::TCameraForm(CameraHost& host) : QWidget(nullptr), FetchOwner(Kind::
     BuildControls();
     BuildMenus();
     SaveDialog.InitialDir = QDir::currentPath();
-    AgeOffset = kAgeNotMeasured;
-    LastKnownModified = 0;
-    LastCrc = 0;
-    AddressCache = platform::SockAddrIn{};
-    Running = true;
     ClosedByMenu = false;
 }
 
 TCameraForm::~TCameraForm() {
     Busy = true;
-    CloseAllFetches();
+    // The rows go before the feed's fetches may be disposed of with it.
+    statusRows_.reset();
+    if (feed_) {
+        disconnect(feed_.get(), nullptr, this, nullptr);
+    }
 }
 
 void TCameraForm::ReadMetrics() {
@@ -61,10 +60,6 @@ void TCameraForm::SetBoth(QAction* popupItem, QAction* menuItem, bool checked) {
 // The fields both opening a window and re-configuring it take from the record.
 void TCameraForm::CopyCamera(const CameraRecord& record) {
     setWindowTitle((record.Desc + QStringLiteral(" - Vexaview")).left(kCaptionMax));
-    Interval = static_cast<std::uint16_t>(std::clamp<int>(record.Interval, 0, 9999));
-    URL = record.URL;
-    UserID = record.UserID;
-    Password = record.Password;
     SaveDir = record.SaveDir;
     SaveName = record.SaveName;
 }
@@ -72,7 +67,10 @@ void TCameraForm::CopyCamera(const CameraRecord& record) {
 void TCameraForm::TakeCamera(const CameraRecord& record, bool saveNumReset) {
     CopyCamera(record);
     CamID = record.CamID;
-    LoadExtras(CamID);
+    feed_ = host_.Feeds().Acquire(CamID);
+    feed_->TakeCamera(FeedCameraOf(record));
+    ConnectFeed();
+    TrustChoicesChanged();
     SaveNum = saveNumReset ? 0 : record.SaveNum;
     SetBoth(PThumbnailSize, MThumbnailSize, record.VThumbnail);
     SetBoth(POriginalSize, MOriginalSize, record.VOriginal);
@@ -81,9 +79,6 @@ void TCameraForm::TakeCamera(const CameraRecord& record, bool saveNumReset) {
     SetBoth(PBrightnessControl, MBrightnessControl, record.VBrightness);
     SetBoth(PStatusLines, MStatusLines, record.VStatusLines);
     SetBoth(PAutoSave, MAutoSave, record.ASave);
-    PictureFile = NewTempName();
-    // Taken at once, so that no fetch of this window can be given the same name.
-    QFile(PictureFile).open(QIODevice::WriteOnly);
 }
 
 void TCameraForm::InitLayout() {
@@ -152,15 +147,20 @@ int TCameraForm::WinHeight() const {
     return height() + FrameHeight;
 }
 
+const RgbPicture& TCameraForm::Picture() const {
+    static const RgbPicture none;
+    return picture_ ? *picture_ : none;
+}
+
 const RgbPicture& TCameraForm::Shown() const {
-    return Adjusted.empty() ? Picture : Adjusted;
+    return Adjusted.empty() ? Picture() : Adjusted;
 }
 
 QLabel* TCameraForm::StatusLabelOf(const THttpCli& fetch) const {
-    return qobject_cast<QLabel*>(fetch.StatusLabel);
+    return statusRows_->StatusLabel(fetch);
 }
 QLabel* TCameraForm::AgeLabelOf(const THttpCli& fetch) const {
-    return qobject_cast<QLabel*>(fetch.AgeLabel);
+    return statusRows_->AgeLabel(fetch);
 }
 
 void TCameraForm::StoreStateInto(CameraRecord& record) const {

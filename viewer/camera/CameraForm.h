@@ -4,9 +4,8 @@
 #include "viewer/camera/PictureSaveDialog.h"
 #include "viewer/camera/WindowSizing.h"
 #include "viewer/dialogs/ChangeableWindow.h"
+#include "viewer/feed/CameraFeed.h"
 #include "viewer/imaging/RgbPicture.h"
-#include "viewer/net/FetchOwner.h"
-#include "viewer/storage/CameraExtras.h"
 
 #include <QPointer>
 #include <QString>
@@ -34,14 +33,12 @@ class TInsetButton;
 class TNTrackBar;
 struct CameraRecord;
 
-// One open camera: refreshes its picture on the main window's ticks, shows every fetch in a
-// status row, shows the picture at thumbnail, original or free size with a gamma control, and
-// saves new pictures. A top-level window of its own; the main window's camera-window list
-// owns it and releases it after WindowClosed.
-//
-// The window's If-Modified-Since value and server address cache are the fetch owner's
-// LastKnownModified and AddressCache.
-class TCameraForm : public QWidget, public FetchOwner, public ChangeableWindow {
+// One open camera: a view of the camera's feed, which refreshes the picture on the main
+// window's ticks. The window shows every fetch of the feed in a status row, shows the picture at
+// thumbnail, original or free size with a gamma control, and saves new pictures. A top-level
+// window of its own; the main window's camera-window list owns it and releases it after
+// WindowClosed.
+class TCameraForm : public QWidget, public ChangeableWindow {
     Q_OBJECT
 public:
     explicit TCameraForm(CameraHost& host);
@@ -53,6 +50,9 @@ public:
     // window itself.
     void TakeCamera(const CameraRecord& record, bool saveNumReset);
     void InitLayout();
+    // Shows a picture in the current view: the placeholder, one handed over by the monitor, or
+    // a new one of the feed. False (and what was shown stays) when it does not decode.
+    bool ShowPicture(CameraPicture picture);
     bool ShowPictureFile(const QString& fileName);
     void StartTimer(int delay);
 
@@ -60,7 +60,14 @@ public:
     void ApplyCamera(const CameraRecord& record, int delay);
     void StopFetches();
     void Tick();
-    void FetchNow();
+
+    // The camera's feed (shared with the camera's other views).
+    CameraFeed& Feed() const { return *feed_; }
+    // The checksum of the last new picture; 0 when none came.
+    std::uint32_t LastCrc() const { return feed_ ? feed_->LastCrc() : 0; }
+    // The picture at the size of the view (before the gamma), and its JPEG bytes.
+    const RgbPicture& Picture() const;
+    const QByteArray& PictureBytes() const { return shown_.jpeg; }
 
     // The status row of a fetch of this window (nullptr once it was dropped).
     QLabel* StatusLabelOf(const THttpCli& fetch) const;
@@ -120,21 +127,9 @@ public:
 
     // --- Fields ---
     std::int32_t CamID = 0;
-    QString URL, UserID, Password;
     QString SaveDir, SaveName;
-    std::uint16_t Interval = 60;
     std::int32_t SaveNum = 0;
-    std::int32_t Elapsed = 0;
-    platform::DateTime RefreshStart = 0;
-    bool Running = true;
-    platform::DateTime AgeOffset = kAgeNotMeasured;
-    std::uint32_t LastCrc = 0;
-    QString PictureFile;
     QString LastSaved;
-    CameraExtras Extras;             // the pinned certificate and the redirect switch
-    QByteArray UntrustedFingerprint; // the certificate the last fetch refused, until trusted
-    bool UntrustedChanged = false;   // it replaced the pinned one
-    RgbPicture Picture;
     RgbPicture Adjusted;
     bool Loading = false;
     bool Busy = false;
@@ -177,12 +172,6 @@ public:
             *PBrightnessControl = nullptr, *PStatusLines = nullptr;
 
 protected:
-    void FetchStateChanged(THttpCli& fetch) override;
-    void FetchProgress(THttpCli& fetch) override;
-    void FetchFinished(THttpCli& fetch) override;
-    void FetchAborting(THttpCli& fetch) override;
-    void FetchTimedOut(THttpCli& fetch) override;
-
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -194,8 +183,7 @@ private:
     void ReadMetrics();
     void CopyCamera(const CameraRecord& record);
     // Secure cameras (CameraFormTrust.cpp).
-    void LoadExtras(int camId);
-    void NoteRefusedCertificate(const THttpCli& fetch);
+    void TrustChoicesChanged();
     static void SetBoth(QAction* popupItem, QAction* menuItem, bool checked);
     int LabelHeight() const;
     int MenuBarHeight() const;
@@ -224,15 +212,24 @@ private:
     void PaintBoxOnPaint(QPainter& painter, const QRect& clip);
     void PlaceGammaControls(int trackBarWidth);
 
+    // Picture (CameraFormPicture.cpp): the picture at full size, decoded again from its bytes
+    // where only a rescaled one is kept.
+    std::shared_ptr<const RgbPicture> FullSizePicture() const;
+
     // Refresh cycle (CameraFormFetches.cpp).
+    void ConnectFeed();
+    FeedCamera FeedCameraOf(const CameraRecord& record) const;
     void StatusHeightChanged(int delta);
-    void SetRowText(THttpCli& fetch, const QString& text);
-    // The next fetch starts `secondsLeft` ticks from the last one.
-    void RestartCountdown(int secondsLeft);
-    void ScheduleRetry();
-    void SaveNewPicture(const THttpCli& fetch);
+    void SetRowText(const THttpCli& fetch, const QString& text);
+    void FeedTicked();
+    void NewPicture(const CameraPicture& picture);
+    void SaveNewPicture(const CameraPicture& picture);
 
     CameraHost& host_;
+    std::shared_ptr<CameraFeed> feed_;
+    CameraPicture shown_;                       // the picture on screen: its bytes, not decoded
+    std::shared_ptr<const RgbPicture> picture_; // it at the size of the view
+    bool pictureIsFullSize_ = false;
     std::unique_ptr<StatusRows> statusRows_;
     QActionGroup* mainSizeGroup_ = nullptr;
     QActionGroup* popupSizeGroup_ = nullptr;

@@ -80,9 +80,6 @@ void TCameraForm::PExitClick() {
 void TCameraForm::closeEvent(QCloseEvent* event) {
     Busy = true;
     StopFetches();
-    if (!PictureFile.isEmpty()) {
-        QFile::remove(PictureFile);
-    }
     if (!ClosedByMenu && !closed_) {
         closed_ = true;
         host_.WindowClosed(*this);

@@ -1,120 +1,97 @@
-// The refresh cycle: the countdown, the fetches and their status rows, and judging what a
-// finished fetch brought.
+// The window's side of the refresh cycle: it starts and stops the camera's feed, gives it the
+// ticks, and shows what it reports in the status rows, the countdown and the picture age.
 #include "viewer/camera/CameraForm.h"
 
-#include "platform/Clock.h"
 #include "platform/gui/Metrics.h"
+#include "viewer/camera/AgeLabelText.h"
 #include "viewer/camera/CameraHost.h"
-#include "viewer/camera/CameraStatusText.h"
 #include "viewer/camera/SelfResize.h"
 #include "viewer/camera/StatusRows.h"
+#include "viewer/feed/FeedRegistry.h"
+#include "viewer/feed/FeedTexts.h"
 #include "viewer/imaging/AutoSave.h"
 #include "viewer/net/HttpCli.h"
 #include "viewer/storage/CameraRecord.h"
 #include "viewer/storage/SettingsRecord.h"
-#include "viewer/util/DateTime.h"
-#include "viewer/util/FileCrc.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QLabel>
-#include <cmath>
+#include <algorithm>
 
 namespace vexa {
 
-namespace {
+FeedCamera TCameraForm::FeedCameraOf(const CameraRecord& record) const {
+    FeedCamera camera;
+    camera.camId = record.CamID;
+    camera.url = record.URL;
+    camera.userId = record.UserID;
+    camera.password = record.Password;
+    camera.interval = std::clamp<int>(record.Interval, 0, 9999);
+    camera.extras = CameraExtrasFile::AtPaths().Read(record.CamID);
+    return camera;
+}
 
-constexpr int kRetrySeconds = 5;
-
-} // namespace
-
-void TCameraForm::RestartCountdown(int secondsLeft) {
-    // Counted from the main timer's last tick, which the ticks measure against: from the clock,
-    // a moment late in a second would round to one second short and fetch a tick late.
-    const platform::DateTime lastTick = host_.Settings().LastTick;
-    const platform::DateTime base = lastTick > 0 ? lastTick : platform::Now();
-    RefreshStart = base - (Interval - secondsLeft) / kSecondsPerDay;
-    Elapsed = Interval - secondsLeft;
+void TCameraForm::ConnectFeed() {
+    CameraFeed* feed = feed_.get();
+    connect(feed, &CameraFeed::fetchNoticed, this,
+            [this](const THttpCli& fetch) { statusRows_->Ensure(fetch, AgeLabelLeft()); });
+    connect(feed, &CameraFeed::fetchText, this, [this](const THttpCli* fetch, const QString& text) {
+        if (fetch != nullptr) {
+            SetRowText(*fetch, text);
+        }
+    });
+    connect(feed, &CameraFeed::fetchesDropped, this, [this] { statusRows_->DropGone(feed_->Fetches()); });
+    connect(feed, &CameraFeed::fetchCounted, this, [this](const THttpCli& fetch) {
+        if (QLabel* age = AgeLabelOf(fetch)) {
+            age->setText(AgeLabelText(fetch.AgeOffset, WinWidth(), age->x(), platform::PixelsPerInch(this)));
+            age->adjustSize();
+        }
+    });
+    connect(feed, &CameraFeed::ticked, this, [this] { FeedTicked(); });
+    connect(feed, &CameraFeed::pictureArrived, this, [this](const CameraPicture& picture) { NewPicture(picture); });
+    connect(feed, &CameraFeed::certificateRefused, this, [this] { TrustChoicesChanged(); });
 }
 
 void TCameraForm::StartTimer(int delay) {
-    LastKnownModified = 0;
-    RestartCountdown(delay);
-    Running = true;
     PRefreshNow->setEnabled(true);
     MRefreshNow->setEnabled(true);
-    Tick();
+    feed_->Start(delay);
 }
 
 void TCameraForm::ApplyCamera(const CameraRecord& record, int delay) {
     StopFetches();
-    AgeOffset = kAgeNotMeasured;
-    LastKnownModified = 0;
-    LastCrc = 0;
-    AddressCache = platform::SockAddrIn{};
+    feed_->Forget();
     CopyCamera(record);
-    LoadExtras(record.CamID);
+    feed_->TakeCamera(FeedCameraOf(record));
+    TrustChoicesChanged();
     SaveNum = record.SaveNum;
     SetBoth(PAutoSave, MAutoSave, record.ASave);
     StartTimer(delay);
 }
 
 void TCameraForm::StopFetches() {
-    Running = false;
     PRefreshNow->setEnabled(false);
     MRefreshNow->setEnabled(false);
     SetTextBefore(*TimerStatus, QStringLiteral("not connected"), AgeLabelLeft());
-    CloseAllFetches();
-    statusRows_->DropGone(Fetches());
+    if (feed_) {
+        feed_->Stop();
+    }
 }
 
-void TCameraForm::SetRowText(THttpCli& fetch, const QString& text) {
+void TCameraForm::SetRowText(const THttpCli& fetch, const QString& text) {
     statusRows_->SetText(fetch, text, AgeLabelLeft());
 }
 
 void TCameraForm::Tick() {
-    // Keeps the records collected below valid even if a tick's handler lets go of them.
-    const DispatchScope scope;
-    const int ppi = platform::PixelsPerInch(this);
-    std::vector<THttpCli*> counting;
-    for (const auto& fetch : Fetches()) {
-        if (fetch && !(fetch->Done && fetch->Countdown <= 0) && fetch->Countdown > 0) {
-            counting.push_back(fetch.get());
-        }
-    }
-    TickFetches();
-    statusRows_->DropGone(Fetches());
-    for (THttpCli* fetch : counting) {
-        if (QLabel* age = AgeLabelOf(*fetch)) {
-            age->setText(AgeLabelText(fetch->AgeOffset, WinWidth(), age->x(), ppi));
-            age->adjustSize();
-        }
-    }
-
-    if (Running) {
-        const platform::DateTime lastTick = host_.Settings().LastTick;
-        Elapsed = static_cast<std::int32_t>(std::nearbyint((lastTick - RefreshStart) * kSecondsPerDay));
-        if (Elapsed >= Interval) {
-            Elapsed = 0;
-            RefreshStart = lastTick;
-            FetchNow();
-        }
-        SetTextBefore(*TimerStatus, TimerStatusText(Elapsed, Interval), AgeLabelLeft());
-    }
-    ImageStatus->setText(AgeLabelText(AgeOffset, WinWidth(), ImageStatus->x(), ppi));
-    ImageStatus->adjustSize();
+    feed_->Tick();
 }
 
-void TCameraForm::FetchNow() {
-    const SettingsRecord& settings = host_.Settings();
-    FetchSource camera{URL.toUtf8(), UserID.toUtf8(), Password.toUtf8()};
-    camera.PinnedFingerprint = Extras.pinnedFingerprint;
-    camera.FollowRedirects = Extras.followRedirects;
-    FetchSettings fetchSettings;
-    fetchSettings.Proxy = ProxySetting{settings.Proxy.toUtf8(), settings.ProxyPort.toUtf8()};
-    fetchSettings.FetchTimeout = settings.FetchTimeout;
-    THttpCli& fetch = StartNewFetch(camera, fetchSettings);
-    statusRows_->Ensure(fetch, AgeLabelLeft());
+void TCameraForm::FeedTicked() {
+    if (feed_->Running()) {
+        SetTextBefore(*TimerStatus, TimerStatusText(feed_->Elapsed(), feed_->Interval()), AgeLabelLeft());
+    }
+    ImageStatus->setText(AgeLabelText(feed_->AgeOffset(), WinWidth(), ImageStatus->x(), platform::PixelsPerInch(this)));
+    ImageStatus->adjustSize();
 }
 
 // A row came or went: the window follows the status panel while it is shown.
@@ -126,73 +103,21 @@ void TCameraForm::StatusHeightChanged(int delta) {
     LayoutChildren();
 }
 
-void TCameraForm::FetchAborting(THttpCli& fetch) {
-    SetRowText(fetch, QStringLiteral("aborting..."));
-}
-
-void TCameraForm::FetchTimedOut(THttpCli& fetch) {
-    SetRowText(fetch, QStringLiteral("timeout"));
-}
-
-void TCameraForm::FetchStateChanged(THttpCli& fetch) {
-    const QString text = FetchStateText(fetch.State);
-    statusRows_->Ensure(fetch, AgeLabelLeft());
-    if (!text.isEmpty()) {
-        SetRowText(fetch, text);
-    }
-}
-
-void TCameraForm::FetchProgress(THttpCli& fetch) {
-    SetRowText(fetch, FetchProgressText(fetch.Received, fetch.ContentLength));
-}
-
-void TCameraForm::ScheduleRetry() {
-    RestartCountdown(kRetrySeconds);
-    // The retry asks for the picture in full.
-    LastKnownModified = 0;
-}
-
-void TCameraForm::FetchFinished(THttpCli& fetch) {
-    statusRows_->Ensure(fetch, AgeLabelLeft());
-    const qint64 size = QFileInfo(fetch.TempFile).size();
-    const std::uint32_t crc = (fetch.Status < 300 && size > 0) ? FileCRC32(fetch.TempFile) : 0;
-    const FetchJudgement judgement = JudgeFetch(fetch.Status, size, crc, LastCrc);
-    NoteRefusedCertificate(fetch);
-    if (!judgement.text.isEmpty()) {
-        SetRowText(fetch, judgement.text);
-    }
-    switch (judgement.action) {
-    case FetchAction::None:
-    case FetchAction::SameImage:
-        return;
-    case FetchAction::Retry:
-        ScheduleRetry();
-        return;
-    case FetchAction::NewPicture:
-        break;
-    }
-    // A body that does not decode (an error page, a damaged picture) is no new picture: the one
-    // on screen keeps its checksum, age and saved files, so that the retry is judged afresh.
-    if (!ShowPictureFile(fetch.TempFile)) {
-        SetRowText(fetch, QStringLiteral("bad image"));
-        ScheduleRetry();
-        return;
-    }
-    LastCrc = crc;
-    AgeOffset = fetch.AgeOffset == kAgeNotMeasured ? kAgeUnknown : fetch.AgeOffset;
+void TCameraForm::NewPicture(const CameraPicture& picture) {
+    ShowPicture(picture);
     PSaveAs->setEnabled(true);
     MSaveAs->setEnabled(true);
-    SaveNewPicture(fetch);
+    SaveNewPicture(picture);
 }
 
-void TCameraForm::SaveNewPicture(const THttpCli& fetch) {
+void TCameraForm::SaveNewPicture(const CameraPicture& picture) {
     const SettingsRecord& settings = host_.Settings();
     AutoSaveInput input;
     input.AutoSaveChecked = MAutoSave->isChecked();
     input.AutoSaveMaster = settings.AutoSaveMaster;
     input.DefSaveDir = settings.DefSaveDir;
-    input.StartTime = fetch.StartTime;
-    input.TempFile = fetch.TempFile;
+    input.StartTime = picture.startTime;
+    input.Picture = picture.jpeg;
     PictureNameFields fields;
     fields.SaveDir = SaveDir;
     fields.SaveName = SaveName;
@@ -206,7 +131,7 @@ void TCameraForm::SaveNewPicture(const THttpCli& fetch) {
 }
 
 void TCameraForm::PRefreshNowClick() {
-    RestartCountdown(0);
+    feed_->RefreshNow();
 }
 
 } // namespace vexa

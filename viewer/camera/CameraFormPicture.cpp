@@ -5,7 +5,6 @@
 #include "viewer/camera/SelfResize.h"
 #include "viewer/controls/InsetButton.h"
 #include "viewer/controls/NTrackBar.h"
-#include "viewer/imaging/FileTime.h"
 #include "viewer/imaging/Gamma.h"
 #include "viewer/imaging/JpegCodec.h"
 #include "viewer/imaging/QImageConvert.h"
@@ -21,10 +20,20 @@
 namespace vexa {
 
 bool TCameraForm::ShowPictureFile(const QString& fileName) {
-    DecodeResult decoded = DecodeJpegFile(fileName);
-    bool ok = decoded.ok() && !decoded.picture.empty();
+    return ShowPicture(PictureFromFile(fileName));
+}
+
+bool TCameraForm::ShowPicture(CameraPicture picture) {
+    const std::shared_ptr<const RgbPicture> decoded = picture.Decode();
+    const bool ok = decoded != nullptr;
     if (ok) {
-        Picture = std::move(decoded.picture);
+        shown_ = std::move(picture);
+        // Only what is on screen is kept decoded; the bytes serve a later view change.
+        if (!shown_.jpeg.isEmpty()) {
+            shown_.decoded.reset();
+        }
+        picture_ = decoded;
+        pictureIsFullSize_ = true;
         Adjusted = RgbPicture();
         Loading = true;
         if (!BrightnessLockBtn->Down()) {
@@ -42,24 +51,41 @@ bool TCameraForm::ShowPictureFile(const QString& fileName) {
             FitPicture();
             FitWindow();
         }
-        if (QFileInfo(fileName).absoluteFilePath() != QFileInfo(PictureFile).absoluteFilePath() &&
-            !PictureFile.isEmpty()) {
-            CopyFileKeepTime(fileName, PictureFile);
-        }
     }
     Loading = false;
     PaintBox->update();
     return ok;
 }
 
+std::shared_ptr<const RgbPicture> TCameraForm::FullSizePicture() const {
+    if (pictureIsFullSize_) {
+        return picture_;
+    }
+    if (shown_.jpeg.isEmpty()) {
+        // A frame that came decoded is kept as it came.
+        return shown_.decoded ? shown_.decoded : picture_;
+    }
+    DecodeResult decoded = DecodeJpeg(shown_.jpeg);
+    if (!decoded.ok() || decoded.picture.empty()) {
+        return picture_;
+    }
+    return std::make_shared<const RgbPicture>(std::move(decoded.picture));
+}
+
 void TCameraForm::FitPicture() {
+    if (!picture_) {
+        return;
+    }
     const std::optional<PictureSize> target =
-        FitPictureTarget({WinWidth(), WinHeight()}, Frame(), Parts(), {Picture.width, Picture.height});
+        FitPictureTarget({WinWidth(), WinHeight()}, Frame(), Parts(), {picture_->width, picture_->height});
     if (!target) {
         return;
     }
-    // Later rescales start from this copy, not from the picture as decoded.
-    Picture = ScaledPicture(Picture, target->width, target->height);
+    // Rescaled from the picture at its own size, so that a small view made large again is as
+    // sharp as the picture allows.
+    const std::shared_ptr<const RgbPicture> full = FullSizePicture();
+    picture_ = std::make_shared<const RgbPicture>(ScaledPicture(*full, target->width, target->height));
+    pictureIsFullSize_ = false;
     Adjusted = RgbPicture();
     if (BNTrackBar->Position() != kGammaNeutral) {
         ApplyGamma();
@@ -87,7 +113,9 @@ void TCameraForm::ApplyGamma() {
     const int position = BNTrackBar->Position();
     Label1->setText(GammaText(position));
     Label1->repaint();
-    vexa::ApplyGammaInto(Picture, position, Adjusted);
+    if (picture_) {
+        vexa::ApplyGammaInto(*picture_, position, Adjusted);
+    }
 }
 
 void TCameraForm::PaintBoxOnPaint(QPainter& painter, const QRect& clip) {

@@ -79,7 +79,7 @@ void TCameraForm::FormResize() {
     if (WinWidth() < kThumbnailWidth) {
         SetWinBounds(x(), y(), kThumbnailWidth, WinHeight());
     }
-    if (Busy || Picture.empty()) {
+    if (Busy || Picture().empty()) {
         return;
     }
     LayoutChildren();
@@ -105,7 +105,7 @@ void TCameraForm::PThumbnailSizeClick() {
         return;
     }
     CheckSizeView(MThumbnailSize);
-    const PictureSize bounds = ThumbnailWindowSize(SizeOf(Picture), Parts());
+    const PictureSize bounds = ThumbnailWindowSize(SizeOf(Picture()), Parts());
     SetWinBounds(x(), y(), bounds.width, bounds.height);
     ApplySizePolicy();
     // A hidden window gets its resize event only when shown; the fit must not wait for it.
@@ -118,7 +118,7 @@ void TCameraForm::POriginalSizeClick() {
     }
     CheckSizeView(MOriginalSize);
     ApplySizePolicy();
-    ShowPictureFile(PictureFile);
+    ShowPicture(shown_);
 }
 
 void TCameraForm::PResizableClick() {

@@ -4,6 +4,7 @@ class QWidget;
 
 namespace vexa {
 
+class FeedRegistry;
 struct CameraRecord;
 struct SettingsRecord;
 class TCameraForm;
@@ -16,6 +17,9 @@ public:
 
     // The program-wide settings (the main window's working copy).
     virtual const SettingsRecord& Settings() const = 0;
+
+    // The feeds of the cameras shown; the window takes its camera's from here.
+    virtual FeedRegistry& Feeds() = 0;
 
     // Reads the camera's record by CamID (with the live SaveNum and ASave of its open window).
     virtual bool FindCamera(int camId, CameraRecord& record) = 0;

@@ -18,6 +18,14 @@ void SetTextBefore(QLabel& label, const QString& text, int right) {
 StatusRows::StatusRows(QWidget& panel, std::function<void(int delta)> heightChanged)
     : panel_(panel), heightChanged_(std::move(heightChanged)) {}
 
+StatusRows::~StatusRows() {
+    for (const Row& row : rows_) {
+        delete row.status.data();
+        delete row.age.data();
+    }
+    delete lastOutcome_.data();
+}
+
 void StatusRows::ResetPanelHeight(int labelHeight) {
     panelHeight_ = InitialStatusPanelHeight(labelHeight);
 }
@@ -29,19 +37,36 @@ void StatusRows::GrowBy(int delta) {
     }
 }
 
-void StatusRows::Ensure(THttpCli& fetch, int ageLeft) {
+const StatusRows::Row* StatusRows::Find(const THttpCli& fetch) const {
     for (const Row& row : rows_) {
         if (row.fetch == &fetch) {
-            return;
+            return &row;
         }
     }
+    return nullptr;
+}
+
+QLabel* StatusRows::StatusLabel(const THttpCli& fetch) const {
+    const Row* row = Find(fetch);
+    return row != nullptr ? row->status.data() : nullptr;
+}
+
+QLabel* StatusRows::AgeLabel(const THttpCli& fetch) const {
+    const Row* row = Find(fetch);
+    return row != nullptr ? row->age.data() : nullptr;
+}
+
+void StatusRows::Ensure(const THttpCli& fetch, int ageLeft) {
+    if (Find(fetch) != nullptr) {
+        return;
+    }
+    // The next check has started: the last outcome makes way.
+    delete lastOutcome_.data();
     // Measured on one line's worth of digits before the row is placed.
     auto* status = new RowLabel(QStringLiteral("0123456789"), &panel_);
     status->move(panel_.width(), 0);
     status->adjustSize();
     auto* age = new QLabel(&panel_);
-    fetch.StatusLabel = status;
-    fetch.AgeLabel = age;
     const int rowHeight = status->height();
     rows_.push_back({&fetch, status, age, rowHeight});
     if (rows_.size() > 1) {
@@ -55,9 +80,9 @@ void StatusRows::Ensure(THttpCli& fetch, int ageLeft) {
     age->show();
 }
 
-void StatusRows::SetText(THttpCli& fetch, const QString& text, int ageLeft) {
+void StatusRows::SetText(const THttpCli& fetch, const QString& text, int ageLeft) {
     Ensure(fetch, ageLeft);
-    if (auto* label = qobject_cast<QLabel*>(fetch.StatusLabel)) {
+    if (QLabel* label = StatusLabel(fetch)) {
         SetTextBefore(*label, text, ageLeft);
     }
 }
@@ -73,15 +98,22 @@ void StatusRows::DropGone(const std::vector<std::unique_ptr<THttpCli>>& fetches)
         }
         const std::size_t count = rows_.size();
         for (std::size_t j = i + 1; j < rows_.size(); ++j) {
-            for (QWidget* label : {rows_[j].status.data(), rows_[j].age.data()}) {
+            for (QWidget* label :
+                 {static_cast<QWidget*>(rows_[j].status.data()), static_cast<QWidget*>(rows_[j].age.data())}) {
                 if (label) {
                     label->move(label->x(), label->y() - row.height);
                 }
             }
         }
         rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(i));
+        delete row.age.data();
         if (count >= 2) {
+            delete row.status.data();
             GrowBy(-row.height);
+        } else {
+            // The only fetch went: its outcome stays readable until the next check starts.
+            delete lastOutcome_.data();
+            lastOutcome_ = row.status;
         }
     }
 }

@@ -1,13 +1,12 @@
 #pragma once
 
+#include <QLabel>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <vector>
-
-class QLabel;
 
 namespace vexa {
 
@@ -21,42 +20,54 @@ constexpr int kAgeColumnGap = 2;
 void SetTextBefore(QLabel& label, const QString& text, int right);
 
 // The fetch rows of a camera window's status panel. Each fetch gets a status label and an age
-// label on the panel's bottom row when it first reports; the labels belong to the fetch and are
-// freed with it. The panel holds the first row (countdown, picture age) and one fetch row;
-// every further fetch makes it one row taller, and a fetch that goes closes its gap and makes
-// it one row shorter again, unless it was the only one: its empty row stays.
+// label on the panel's bottom row when it is first reported; the rows own their labels. The
+// panel holds the first row (countdown, picture age) and one fetch row; every further fetch
+// makes it one row taller, and a fetch that goes closes its gap and makes it one row shorter
+// again, unless it was the only one: its row then keeps showing its last text until the next
+// fetch takes the row.
 class StatusRows {
 public:
     // `heightChanged(delta)` runs after the panel's height changed by delta, so that the window
     // can follow.
     StatusRows(QWidget& panel, std::function<void(int delta)> heightChanged);
+    ~StatusRows();
+    StatusRows(const StatusRows&) = delete;
+    StatusRows& operator=(const StatusRows&) = delete;
 
     // The panel's height, also while it is hidden.
     int PanelHeight() const { return panelHeight_; }
     // Sets the height for the first row and one fetch row of `labelHeight`.
     void ResetPanelHeight(int labelHeight);
 
-    // Gives the fetch its labels unless it has them; the age label starts at `ageLeft`.
-    void Ensure(THttpCli& fetch, int ageLeft);
+    // Gives the fetch its row unless it has one; the age label starts at `ageLeft`.
+    void Ensure(const THttpCli& fetch, int ageLeft);
     // Ensures the row, then shows `text` in its status label.
-    void SetText(THttpCli& fetch, const QString& text, int ageLeft);
+    void SetText(const THttpCli& fetch, const QString& text, int ageLeft);
     // Forgets the rows of the fetches that are no longer in `fetches` (their owner disposed of
-    // them and their labels).
+    // them); the records are only compared, never read.
     void DropGone(const std::vector<std::unique_ptr<THttpCli>>& fetches);
+
+    // The labels of a fetch's row; nullptr once it was dropped.
+    QLabel* StatusLabel(const THttpCli& fetch) const;
+    QLabel* AgeLabel(const THttpCli& fetch) const;
+    // The last outcome left on the fetch row after the only fetch went; nullptr when none.
+    QLabel* LastOutcome() const { return lastOutcome_; }
 
 private:
     struct Row {
         const THttpCli* fetch = nullptr; // compared only: it may be gone already
-        QPointer<QWidget> status;
-        QPointer<QWidget> age;
+        QPointer<QLabel> status;
+        QPointer<QLabel> age;
         int height = 0;
     };
 
     void GrowBy(int delta);
+    const Row* Find(const THttpCli& fetch) const;
 
     QWidget& panel_;
     std::function<void(int)> heightChanged_;
     std::vector<Row> rows_; // one per fetch, in list order
+    QPointer<QLabel> lastOutcome_;
     int panelHeight_ = 0;
 };
 

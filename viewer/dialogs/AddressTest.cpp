@@ -1,9 +1,9 @@
 #include "viewer/dialogs/AddressTest.h"
 
+#include "viewer/feed/PictureBody.h"
 #include "viewer/imaging/JpegCodec.h"
 #include "viewer/net/HttpEngine.h"
 
-#include <QFile>
 #include <QTimer>
 
 namespace vexa {
@@ -12,9 +12,10 @@ namespace {
 // Enough of a body to tell a stream or a page from a picture.
 constexpr qint64 kPeekBytes = 512;
 
-QByteArray FirstBytes(const QString& fileName) {
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.read(kPeekBytes) : QByteArray();
+const QByteArray& BodyOf(const THttpCli& fetch) {
+    static const QByteArray none;
+    const auto* body = qobject_cast<const PictureBody*>(fetch.Body.get());
+    return body != nullptr ? body->Bytes() : none;
 }
 
 // A multipart stream starts with its boundary line, after at most a line break.
@@ -136,14 +137,18 @@ void AddressTest::Cancel() {
     CloseAllFetches();
 }
 
+// In memory: a trial needs no file.
+std::unique_ptr<QIODevice> AddressTest::NewBody(THttpCli&) {
+    return std::make_unique<PictureBody>();
+}
+
 void AddressTest::FetchProgress(THttpCli& fetch) {
     if (peeked_ || !running_ || fetch.Received < kPeekBytes || !fetch.Body) {
         return;
     }
     // A stream never ends by itself: tell it by its first bytes.
     peeked_ = true;
-    fetch.Body->flush();
-    if (LooksLikeStream(FirstBytes(fetch.TempFile))) {
+    if (LooksLikeStream(BodyOf(fetch).left(kPeekBytes))) {
         AddressTestResult result;
         result.status = fetch.Status;
         result.stream = true;
@@ -161,11 +166,12 @@ void AddressTest::FetchFinished(THttpCli& fetch) {
     result.bytes = fetch.Received;
     result.ageOffset = fetch.AgeOffset;
     if (fetch.Status >= 200 && fetch.Status < 300 && fetch.Received > 0) {
-        const QByteArray head = FirstBytes(fetch.TempFile);
+        const QByteArray& body = BodyOf(fetch);
+        const QByteArray head = body.left(kPeekBytes);
         result.stream = LooksLikeStream(head);
         result.webPage = !result.stream && LooksLikeWebPage(head);
         if (!result.stream && !result.webPage) {
-            const DecodeResult decoded = DecodeJpegFile(fetch.TempFile);
+            const DecodeResult decoded = DecodeJpeg(body);
             if (decoded.ok()) {
                 result.width = decoded.picture.width;
                 result.height = decoded.picture.height;

@@ -48,6 +48,7 @@ signals:
     void finished(const vexa::AddressTestResult& result);
 
 protected:
+    std::unique_ptr<QIODevice> NewBody(THttpCli& fetch) override;
     void FetchProgress(THttpCli& fetch) override;
     void FetchFinished(THttpCli& fetch) override;
     void FetchFrame(THttpCli& fetch, const QByteArray& frame) override;

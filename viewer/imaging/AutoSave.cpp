@@ -26,7 +26,7 @@ void AutoSavePicture(const AutoSaveInput& input, PictureNameFields& fields, QStr
     // Created exclusively: a file that appeared since the name was chosen is never replaced.
     // A few more tries cover that race; a folder that cannot be written gives up at once.
     for (int attempt = 0; attempt < 8; ++attempt) {
-        if (CopyFileKeepTime(input.TempFile, name, CopyMode::NewOnly)) {
+        if (WriteNewFile(input.Picture, name)) {
             if (input.StartTime != 0) {
                 StampFileTime(name, input.StartTime);
             }

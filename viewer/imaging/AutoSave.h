@@ -2,6 +2,7 @@
 
 #include "viewer/imaging/PictureName.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace vexa {
@@ -12,10 +13,10 @@ struct AutoSaveInput {
     bool AutoSaveMaster = false;  // settings: when set, no window saves
     QString DefSaveDir;           // settings: default picture folder, trailing "/"
     platform::DateTime StartTime = 0;
-    QString TempFile; // the received picture
+    QByteArray Picture; // the received picture's bytes
 };
 
-// The last step for a new picture: copy the received file under its generated name (never over
+// The last step for a new picture: write the received bytes under their generated name (never over
 // an existing file) and stamp it with the fetch's start, or, when not saving, propose the
 // default Save As name once. Updates fields.SaveNum and lastSaved. Failures to write are not
 // reported; the name and number advance all the same.

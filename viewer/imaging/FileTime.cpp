@@ -43,6 +43,19 @@ bool CopyFileKeepTime(const QString& source, const QString& destination, CopyMod
     return true;
 }
 
+bool WriteNewFile(const QByteArray& bytes, const QString& destination) {
+    QFile out(destination);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        return false;
+    }
+    if (out.write(bytes) != bytes.size() || !out.flush()) {
+        // A partial file would pass for a saved picture.
+        out.remove();
+        return false;
+    }
+    return true;
+}
+
 bool StampFileTime(const QString& fileName, platform::DateTime t) {
     if (!(t > 0)) {
         return false;

@@ -170,13 +170,18 @@ bool RunDecode(Decompressor& d, ErrorManager& err, const QByteArray& data, RgbPi
     return true;
 }
 
-bool RunHeader(Decompressor& d, ErrorManager& err, std::FILE* file) {
+bool RunHeader(Decompressor& d, ErrorManager& err, std::FILE* file, const QByteArray* data) {
     if (setjmp(err.jump) != 0) {
         return false;
     }
     jpeg_create_decompress(&d.info);
     d.created = true;
-    jpeg_stdio_src(&d.info, file);
+    if (data != nullptr) {
+        jpeg_mem_src(&d.info, reinterpret_cast<const unsigned char*>(data->constData()),
+                     static_cast<unsigned long>(data->size()));
+    } else {
+        jpeg_stdio_src(&d.info, file);
+    }
     const int result = jpeg_read_header(&d.info, TRUE);
     return result == JPEG_HEADER_OK && !err.truncated && d.info.image_width > 0 && d.info.image_height > 0;
 }
@@ -259,7 +264,17 @@ bool HasJpegHeader(const QString& fileName) {
     ErrorManager err;
     Decompressor d;
     InstallErrorManager(err, *reinterpret_cast<jpeg_common_struct*>(&d.info));
-    return RunHeader(d, err, file.get());
+    return RunHeader(d, err, file.get(), nullptr);
+}
+
+bool HasJpegHeader(const QByteArray& data) {
+    if (!LooksLikeJpegHeader(data)) {
+        return false;
+    }
+    ErrorManager err;
+    Decompressor d;
+    InstallErrorManager(err, *reinterpret_cast<jpeg_common_struct*>(&d.info));
+    return RunHeader(d, err, nullptr, &data);
 }
 
 QByteArray EncodeJpeg(const RgbPicture& picture, int quality) {

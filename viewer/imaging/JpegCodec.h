@@ -39,6 +39,7 @@ bool LooksLikeJpegFile(const QString& fileName);
 // scan, with a picture size). Reads no further than the header, so it costs far less than a
 // decode; tells a picture from an error page before anything is done with it.
 bool HasJpegHeader(const QString& fileName);
+bool HasJpegHeader(const QByteArray& data);
 
 // The quality Save As writes.
 constexpr int kSaveQuality = 80;

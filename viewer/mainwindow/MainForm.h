@@ -3,6 +3,7 @@
 #include "platform/Sockets.h"
 #include "viewer/camera/CameraHost.h"
 #include "viewer/camera/CameraWindowList.h"
+#include "viewer/feed/FeedRegistry.h"
 #include "viewer/mainwindow/CommandTable.h"
 #include "viewer/storage/CameraList.h"
 #include "viewer/storage/SettingsRecord.h"
@@ -62,6 +63,7 @@ public:
 
     SettingsRecord& Settings() { return settings_; }
     const SettingsRecord& Settings() const override { return settings_; }
+    FeedRegistry& Feeds() override { return feeds_; }
     bool InTray() const;
     // A second start while the windows hide without a tray icon: see WindowGroup.
     bool RestoreHiddenWithoutTray();
@@ -84,8 +86,9 @@ public:
 
     // --- Camera windows (MainFormCameraWindows.cpp) ---
     // Opens the camera's window, or brings its open one back. serverAddress: an address the
-    // caller resolved (no lookup needed); pictureFile: shown first instead of the start picture.
-    void OpenCameraWindow(int camId, int delay, const platform::SockAddrIn* serverAddress, const QString& pictureFile,
+    // caller resolved (no lookup needed); picture: shown first instead of the start picture
+    // (when not empty).
+    void OpenCameraWindow(int camId, int delay, const platform::SockAddrIn* serverAddress, const CameraPicture& picture,
                           bool foreground);
     // CameraHost: stores the window's state into its record, hands its LastCrc to the monitor,
     // and releases it.
@@ -220,6 +223,7 @@ private:
 
     Hooks hooks_;
     SettingsRecord settings_;
+    FeedRegistry feeds_{settings_}; // outlives the windows that hold its feeds
     CameraList cameras_;
     CameraWindowList windows_;
     MonitorLink* monitor_ = nullptr;

@@ -107,7 +107,7 @@ void TMainForm::OpenClick() {
 void TMainForm::OpenCameras(const std::vector<std::int32_t>& camIds) {
     int n = 0;
     for (const std::int32_t camId : camIds) {
-        OpenCameraWindow(camId, StaggeredDelay(n++), nullptr, QString(), true);
+        OpenCameraWindow(camId, StaggeredDelay(n++), nullptr, {}, true);
         if (monitor_) {
             monitor_->CameraWindowOpened(camId);
         }

@@ -17,7 +17,7 @@
 namespace vexa {
 
 void TMainForm::OpenCameraWindow(int camId, int delay, const platform::SockAddrIn* serverAddress,
-                                 const QString& pictureFile, bool foreground) {
+                                 const CameraPicture& picture, bool foreground) {
     if (TCameraForm* open = windows_.Find(camId)) {
         open->setWindowState(open->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
         open->show();
@@ -40,7 +40,11 @@ void TMainForm::OpenCameraWindow(int camId, int delay, const platform::SockAddrI
     form.move(bounds.topLeft());
 
     form.InitLayout();
-    form.ShowPictureFile(pictureFile.isEmpty() ? Paths().StartPictureFile : pictureFile);
+    if (picture.empty()) {
+        form.ShowPictureFile(Paths().StartPictureFile);
+    } else {
+        form.ShowPicture(picture);
+    }
 
     ShowingState state;
     state.inTray = InTray();
@@ -77,7 +81,9 @@ void TMainForm::OpenCameraWindow(int camId, int delay, const platform::SockAddrI
         LeaveAllMinimized();
     }
 
-    form.AddressCache = serverAddress ? *serverAddress : platform::SockAddrIn{};
+    if (serverAddress != nullptr) {
+        form.Feed().AddressCache = *serverAddress;
+    }
     form.StartTimer(delay);
 }
 
@@ -88,7 +94,7 @@ void TMainForm::WindowClosed(TCameraForm& form) {
         cameras_.Store(record);
     }
     if (monitor_) {
-        monitor_->CameraWindowClosed(form.CamID, form.LastCrc);
+        monitor_->CameraWindowClosed(form.CamID, form.LastCrc());
     }
     windows_.Remove(form);
 }

@@ -112,8 +112,9 @@ bool MainFormMonitor::IsCameraWindowOpen(std::int32_t camId) const {
 }
 
 void MainFormMonitor::OpenCameraWindow(std::int32_t camId, const platform::SockAddrIn& address,
-                                       const QString& pictureFile) {
-    form_.OpenCameraWindow(camId, 0, address.addr != 0 ? &address : nullptr, pictureFile, false);
+                                       const CameraPicture& picture) {
+    // Any family: an IPv6 address has no IPv4 part, and is just as good.
+    form_.OpenCameraWindow(camId, 0, address.IsSet() ? &address : nullptr, picture, false);
 }
 
 void MainFormMonitor::PlayAlarm(const QString& soundFile) {

@@ -40,7 +40,8 @@ public:
     const SettingsRecord& Settings() const override;
     bool FindCamera(std::int32_t camId, CameraRecord& record) override;
     bool IsCameraWindowOpen(std::int32_t camId) const override;
-    void OpenCameraWindow(std::int32_t camId, const platform::SockAddrIn& address, const QString& pictureFile) override;
+    void OpenCameraWindow(std::int32_t camId, const platform::SockAddrIn& address,
+                          const CameraPicture& picture) override;
     void PlayAlarm(const QString& soundFile) override;
 
 private:

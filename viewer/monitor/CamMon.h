@@ -1,14 +1,12 @@
 #pragma once
 
-#include "platform/Clock.h"
-#include "viewer/monitor/StaleWatch.h"
-#include "viewer/net/FetchOwner.h"
-#include "viewer/storage/CameraExtras.h"
-#include "viewer/util/AgeText.h"
+#include "viewer/feed/CameraFeed.h"
+#include "viewer/monitor/MonitorColumns.h"
 
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class QTreeWidgetItem;
 
@@ -17,29 +15,23 @@ namespace vexa {
 class MonitorHost;
 struct CameraRecord;
 
-// The columns of a monitor row: the camera's name, then the three the entry writes.
-enum MonitorColumn : int {
-    kColumnWatching = 0,
-    kColumnImageAge = 1,
-    kColumnTimer = 2,
-    kColumnConnection = 3,
-};
-
-// One camera on the monitor list: checks its picture in the background every Interval seconds,
-// writes what it sees into its row, and opens the camera window (with the alarm, when set) for
-// a changed picture younger than the settings' MInterval. It then stays quiet until the main
-// window resumes it after that window closed.
+// One camera on the monitor list, a view of the camera's feed in the monitor's policy: the
+// feed checks the picture in the background every interval; the entry writes what it reports
+// into its row and opens the camera window (with the alarm, when set) for a changed picture
+// younger than the settings' MInterval. It then stays quiet until the main window resumes it
+// after that window closed.
 //
 // With the settings' StaleFactor set, a picture unchanged for longer than that many intervals
 // shows "stale" (the alarm sounding once) until a changed one arrives, which says "recovered".
 //
-// The entry's server address cache and its Last-Modified (sent as If-Modified-Since) are the
-// fetch owner's AddressCache and LastKnownModified; finished fetches are disposed of by the
-// owner's ticks.
-class TCamMon : public FetchOwner {
+// The feed is the entry's own: it runs only while no window of the camera is open, and hands
+// the window the picture it found.
+class TCamMon {
 public:
     explicit TCamMon(MonitorHost& host);
-    ~TCamMon() override;
+    ~TCamMon();
+    TCamMon(const TCamMon&) = delete;
+    TCamMon& operator=(const TCamMon&) = delete;
 
     // Starts or restarts watching; the first check comes `delay` seconds after the last tick.
     void Resume(std::int32_t delay);
@@ -51,42 +43,35 @@ public:
     void UpdateFromCamera(const CameraRecord& record, std::int32_t delay);
     // Takes the camera's address, login, interval and side-file extras; starts nothing.
     void TakeCamera(const CameraRecord& record);
+    // The checksum of a picture seen in the camera's window: not news when it comes again.
+    void TakeLastCrc(std::uint32_t crc) { feed_->SetLastCrc(crc); }
 
+    bool Watching() const { return watching_; }
+    std::uint32_t LastCrc() const { return feed_->LastCrc(); }
+    platform::DateTime AgeOffset() const { return feed_->AgeOffset(); }
+    std::int32_t Elapsed() const { return feed_->Elapsed(); }
+    std::int32_t Interval() const { return feed_->Interval(); }
     // Whether the picture has stood still too long.
-    bool Stale() const { return stale_.Stale(); }
+    bool Stale() const { return feed_->Stale(); }
+    const std::vector<std::unique_ptr<THttpCli>>& Fetches() const { return feed_->Fetches(); }
+    CameraFeed& Feed() const { return *feed_; }
 
     // The text the entry last wrote into a column (kColumnImageAge .. kColumnConnection).
     const QString& ColumnText(MonitorColumn column) const { return columns_[column]; }
 
-    platform::DateTime AgeOffset = kAgeNotMeasured; // age of the picture shown in the row
-    bool Watching = true;                           // false while the camera window is open
     std::int32_t CamID = 0;
-    std::int32_t Elapsed = 0;  // whole seconds since the current check started
-    std::int32_t Interval = 0; // seconds between checks
-    platform::DateTime RefreshStart = 0;
     QTreeWidgetItem* Item = nullptr; // the row; owned by the list
-    std::uint32_t LastCrc = 0;       // checksum of the last picture accepted; 0 = none
-    QString URL, UserName, Password;
-    CameraExtras Extras; // the pinned certificate and the redirect switch, from the side file
-
-protected:
-    void FetchStateChanged(THttpCli& fetch) override;
-    void FetchHeaderDone(THttpCli& fetch) override;
-    void FetchProgress(THttpCli& fetch) override;
-    void FetchFinished(THttpCli& fetch) override;
-    void FetchAborting(THttpCli& fetch) override;
-    void FetchTimedOut(THttpCli& fetch) override;
 
 private:
-    void StartCheck();
-    void RetrySoon();
-    void NewPicture(const THttpCli& fetch);
-    void SameAsBefore(const QString& text);
+    void Ticked();
+    void NewPicture(const CameraPicture& picture);
+    void StaleChanged(bool stale);
     void SetColumn(MonitorColumn column, const QString& text);
 
     MonitorHost& host_;
+    std::unique_ptr<CameraFeed> feed_;
+    bool watching_ = true;
     std::array<QString, 4> columns_;
-    StaleWatch stale_;
 };
 
 } // namespace vexa

@@ -158,7 +158,7 @@ void MonitorChain::CameraWindowOpened(std::int32_t camId) {
 void MonitorChain::CameraWindowClosed(std::int32_t camId, std::uint32_t lastCrc) {
     if (TCamMon* entry = FindByCamera(camId)) {
         if (lastCrc != 0) {
-            entry->LastCrc = lastCrc;
+            entry->TakeLastCrc(lastCrc);
         }
         entry->Resume(0);
     }

@@ -7,6 +7,7 @@
 
 namespace vexa {
 
+struct CameraPicture;
 struct CameraRecord;
 struct SettingsRecord;
 
@@ -25,11 +26,17 @@ public:
     // Whether a camera window of the camera is open.
     virtual bool IsCameraWindowOpen(std::int32_t camId) const = 0;
 
-    // Opens the camera's window without delay and not in the foreground, showing `pictureFile`
-    // at once and connecting to `address` (when set) without a new lookup. The file belongs to
-    // the caller and is gone after the call: the window reads it during the call.
+    // Opens the camera's window without delay and not in the foreground, showing `picture` at
+    // once and connecting to `address` (when set) without a new lookup.
     virtual void OpenCameraWindow(std::int32_t camId, const platform::SockAddrIn& address,
-                                  const QString& pictureFile) = 0;
+                                  const CameraPicture& picture) = 0;
+
+    // The camera's picture turned stale, or changed again after it was (the alarm, when set,
+    // has sounded already).
+    virtual void StaleChanged(std::int32_t camId, bool stale) {
+        (void)camId;
+        (void)stale;
+    }
 
     // Plays the alarm sound without waiting for it.
     virtual void PlayAlarm(const QString& soundFile) = 0;

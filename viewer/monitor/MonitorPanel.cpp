@@ -1,8 +1,9 @@
 #include "viewer/monitor/MonitorPanel.h"
 
 #include "viewer/controls/NReportView.h"
-#include "viewer/mainwindow/MainLayout.h"
 #include "viewer/monitor/CamMon.h"
+#include "viewer/monitor/MonitorColumns.h"
+#include "viewer/util/DesignPixels.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -74,11 +74,7 @@ THttpCli& FetchOwner::StartNewFetch(const FetchSource& camera, const FetchSettin
     fetch.PinnedFingerprint = camera.PinnedFingerprint;
     fetch.FollowRedirects = camera.FollowRedirects;
     fetch.IfModifiedSince = LastKnownModified;
-    fetch.TempFile = NewTempName();
-    fetch.Body = std::make_unique<QFile>(fetch.TempFile);
-    // Unbuffered: body pieces are large already, a buffer would only copy them once more.
-    // A failure to open shows as an empty picture.
-    fetch.Body->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+    fetch.Body = NewBody(fetch);
     fetch.Countdown = settings.FetchTimeout;
     fetch.FrameTimeout = settings.FetchTimeout;
     fetch.Address = AddressCache;
@@ -91,6 +87,27 @@ THttpCli& FetchOwner::StartNewFetch(const FetchSource& camera, const FetchSettin
     }
     StartFetch(fetch, settings.Proxy);
     return fetch;
+}
+
+std::unique_ptr<QIODevice> FetchOwner::NewBody(THttpCli& fetch) {
+    fetch.TempFile = NewTempName();
+    auto body = std::make_unique<QFile>(fetch.TempFile);
+    // Unbuffered: body pieces are large already, a buffer would only copy them once more.
+    // A failure to open shows as an empty picture.
+    body->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+    return body;
+}
+
+void FetchOwner::DropOldestFetch() {
+    if (fetches_.empty()) {
+        return;
+    }
+    std::unique_ptr<THttpCli> oldest = std::move(fetches_.front());
+    fetches_.erase(fetches_.begin());
+    if (oldest) {
+        CloseFetch(*oldest);
+        DisposeFetch(std::move(oldest));
+    }
 }
 
 void FetchOwner::TickFetches() {
@@ -162,8 +179,12 @@ void FetchOwner::HandleProgress(THttpCli& fetch) {
 void FetchOwner::HandleFinished(THttpCli& fetch) {
     fetch.Countdown = LingerTicks;
     fetch.Done = true;
-    fetch.Body.reset();
+    // A body file is closed before the owner reads it; a body in memory is the owner's to take.
+    if (qobject_cast<QFileDevice*>(fetch.Body.get()) != nullptr) {
+        fetch.Body.reset();
+    }
     FetchFinished(fetch);
+    fetch.Body.reset();
 }
 
 void FetchOwner::HandleFrame(THttpCli& fetch, const QByteArray& frame) {

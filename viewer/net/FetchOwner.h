@@ -54,6 +54,8 @@ public:
 
     // Closes and disposes of every fetch at once (the owner stops watching).
     void CloseAllFetches();
+    // Closes and disposes of the oldest fetch at once, whatever its state.
+    void DropOldestFetch();
 
     const std::vector<std::unique_ptr<THttpCli>>& Fetches() const { return fetches_; }
 
@@ -76,6 +78,10 @@ public:
     void HandleFrame(THttpCli& fetch, const QByteArray& frame);
 
 protected:
+    // Where a new fetch's body goes; by default a new temporary file (TempFile), removed when
+    // the fetch is disposed of. An owner that keeps bodies in memory returns its own device.
+    virtual std::unique_ptr<QIODevice> NewBody(THttpCli& fetch);
+
     // State became fsResolving, fsConnecting or fsAwaitingHeader.
     virtual void FetchStateChanged(THttpCli& fetch) { (void)fetch; }
     // The header is complete (Status, ContentLength, ServerDate, LastModified set; AgeOffset
@@ -85,7 +91,8 @@ protected:
     virtual void FetchProgress(THttpCli& fetch) { (void)fetch; }
     // The server closed the connection, or the fetch ended without a response: the lookup or
     // every connect failed, the header was too large (Status holds the result code, see
-    // FetchFailure.h). Body is closed.
+    // FetchFailure.h). A body file is closed already; any other body device is freed after the
+    // call.
     virtual void FetchFinished(THttpCli& fetch) { (void)fetch; }
     // A stream brought a complete picture (a JPEG part; Frames already counts it). The time-out
     // starts again with each one.

@@ -9,7 +9,7 @@
 #include "viewer/util/AgeText.h"
 
 #include <QByteArray>
-#include <QFile>
+#include <QIODevice>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -70,7 +70,7 @@ struct THttpCli {
     std::int32_t Countdown = 0;                     // owner ticks before the time-out, or before disposal once Done
     std::int32_t Status = kStatusNone;              // HTTP status or result code
     bool Done = false;                              // finished or aborted; waits for disposal
-    std::unique_ptr<QFile> Body;                    // the body's temporary file; freed when the fetch finishes
+    std::unique_ptr<QIODevice> Body; // where the body goes (a file or memory); freed when the fetch finishes
     TFetchState State = fsCreated;
     QPointer<QObject> StatusLabel; // camera windows only; deleted with the record
     QPointer<QObject> AgeLabel;    // camera windows only; deleted with the record
@@ -78,7 +78,7 @@ struct THttpCli {
     QByteArray Host; // host to connect to: the camera's or the proxy's
     QByteArray UserName;
     QByteArray Password;
-    QString TempFile;
+    QString TempFile;                   // the body's file, when the owner keeps it in one
     FetchOwner* CameraWindow = nullptr; // exactly one of the two owners is set
     FetchOwner* Monitor = nullptr;
     QByteArray Request;                              // request text not sent yet

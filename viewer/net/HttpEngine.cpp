@@ -8,6 +8,7 @@
 #include "viewer/net/ResponseReader.h"
 #include "viewer/net/SecureTransport.h"
 
+#include <QFileDevice>
 #include <memory>
 
 namespace vexa {
@@ -270,9 +271,12 @@ void ForgetResponse(THttpCli& fetch) {
     fetch.Sniffed.clear();
     fetch.StreamBytes = 0;
     fetch.Frames = 0;
-    if (fetch.Body) {
-        fetch.Body->resize(0);
-        fetch.Body->seek(0);
+    if (auto* file = qobject_cast<QFileDevice*>(fetch.Body.get())) {
+        file->resize(0);
+        file->seek(0);
+    } else if (fetch.Body) {
+        // A body kept in memory starts over.
+        fetch.Body->reset();
     }
     fetch.Tls.reset();
     fetch.Outgoing.clear();

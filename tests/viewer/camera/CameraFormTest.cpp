@@ -138,7 +138,9 @@ protected:
         }
     }
 
-    THttpCli* Newest() const { return form_->Fetches().empty() ? nullptr : form_->Fetches().back().get(); }
+    THttpCli* Newest() const {
+        return form_->Feed().Fetches().empty() ? nullptr : form_->Feed().Fetches().back().get();
+    }
 
     QString RowText(const THttpCli* fetch) const {
         const QLabel* label = fetch ? form_->StatusLabelOf(*fetch) : nullptr;
@@ -175,15 +177,15 @@ TEST_F(CameraWindowTest, ShowsAndSavesAServedPictureThenANewOne) {
     ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
     EXPECT_EQ(PictureArea(), QSize(320, 240));
     EXPECT_EQ(form.WinWidth(), 320 + form.FrameWidth);
-    EXPECT_EQ(form.Picture.width, 320);
-    EXPECT_EQ(ReadAll(form.PictureFile), first);
+    EXPECT_EQ(form.Picture().width, 320);
+    EXPECT_EQ(form.PictureBytes(), first);
     const QString saved1 = dir_.file(QStringLiteral("pics/cam00001.jpg"));
     EXPECT_EQ(ReadAll(saved1), first);
     EXPECT_EQ(form.LastSaved, saved1);
     EXPECT_EQ(form.SaveNum, 2);
     EXPECT_TRUE(form.MSaveAs->isEnabled());
     // nginx sends Date and Last-Modified: the age is about an hour.
-    EXPECT_NEAR((clock_ + form.AgeOffset) * kSecondsPerDay, 3600, 5);
+    EXPECT_NEAR((clock_ + form.Feed().AgeOffset()) * kSecondsPerDay, 3600, 5);
     Tick();
     EXPECT_TRUE(form.ImageStatus->text().startsWith(QStringLiteral("1:00:"))) << form.ImageStatus->text().toStdString();
 
@@ -192,7 +194,7 @@ TEST_F(CameraWindowTest, ShowsAndSavesAServedPictureThenANewOne) {
     RefreshNow();
     ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
     EXPECT_EQ(ReadAll(dir_.file(QStringLiteral("pics/cam00002.jpg"))), second);
-    EXPECT_EQ(ReadAll(form.PictureFile), second);
+    EXPECT_EQ(form.PictureBytes(), second);
 }
 
 TEST_F(CameraWindowTest, AnUnchangedPictureIsSameAgeAndNotSavedAgain) {
@@ -210,10 +212,10 @@ TEST_F(CameraWindowTest, WithoutLastModifiedTheChecksumFindsTheSameImage) {
     TCameraForm& form = Open(Camera(QStringLiteral("nolm/cam.jpg")));
     ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
     // No Last-Modified: the age cannot be known.
-    EXPECT_EQ(form.AgeOffset, -9000.0);
+    EXPECT_EQ(form.Feed().AgeOffset(), -9000.0);
     Tick();
     EXPECT_EQ(form.ImageStatus->text(), "age unknown");
-    EXPECT_EQ(form.LastKnownModified, 0.0);
+    EXPECT_EQ(form.Feed().LastKnownModified, 0.0);
     RefreshNow();
     ASSERT_TRUE(WaitForNewest(QStringLiteral("same image")));
     EXPECT_EQ(form.SaveNum, 2);
@@ -230,10 +232,10 @@ TEST_F(CameraWindowTest, ABodyThatIsNoPictureIsBadImageAndRetriedAfterFiveSecond
     peer_.putFile(QStringLiteral("cam.jpg"), QByteArray("<html>camera offline</html>"), kModified);
     TCameraForm& form = Open(Camera(QStringLiteral("cam.jpg")));
     ASSERT_TRUE(WaitForNewest(QStringLiteral("bad image")));
-    EXPECT_EQ(form.Elapsed, 600 - 5);
-    EXPECT_EQ(form.LastKnownModified, 0.0) << "the retry asks for the picture in full";
+    EXPECT_EQ(form.Feed().Elapsed(), 600 - 5);
+    EXPECT_EQ(form.Feed().LastKnownModified, 0.0) << "the retry asks for the picture in full";
     // The old picture (the placeholder) stays.
-    EXPECT_EQ(form.Picture.width, 160);
+    EXPECT_EQ(form.Picture().width, 160);
     const THttpCli* failed = Newest();
     Tick(4);
     EXPECT_EQ(Newest(), failed);
@@ -252,7 +254,7 @@ TEST_F(CameraWindowTest, AnOverlappingFetchAddsARowAndTheWindowShrinksBackWhenOn
     EXPECT_TRUE(RowText(first).contains(QStringLiteral("% of 39.1KB"))) << RowText(first).toStdString();
 
     RefreshNow();
-    ASSERT_EQ(form.Fetches().size(), 2u);
+    ASSERT_EQ(form.Feed().Fetches().size(), 2u);
     THttpCli* second = Newest();
     ASSERT_NE(first, second);
     EXPECT_EQ(first->State, fsReceivingBody) << "a fetch receiving its body keeps running";
@@ -265,15 +267,15 @@ TEST_F(CameraWindowTest, AnOverlappingFetchAddsARowAndTheWindowShrinksBackWhenOn
     Tick(3);
     EXPECT_EQ(RowText(first), "timeout");
     Tick(5);
-    EXPECT_EQ(form.Fetches().size(), 2u);
+    EXPECT_EQ(form.Feed().Fetches().size(), 2u);
     Tick();
-    ASSERT_EQ(form.Fetches().size(), 1u);
+    ASSERT_EQ(form.Feed().Fetches().size(), 1u);
     EXPECT_EQ(form.WinHeight(), height);
     EXPECT_EQ(form.StatusPanelHeight(), panel);
     EXPECT_EQ(form.StatusLabelOf(*second)->y(), panel - row - 2) << "the remaining row moved up";
     // The last one leaves its empty row behind.
     Tick(10);
-    EXPECT_TRUE(form.Fetches().empty());
+    EXPECT_TRUE(form.Feed().Fetches().empty());
     EXPECT_EQ(form.WinHeight(), height);
 }
 
@@ -315,7 +317,7 @@ TEST_F(CameraWindowTest, LastModifiedWithoutADateGivesAnUnknownAge) {
     ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
     Tick();
     EXPECT_EQ(form.ImageStatus->text(), "age unknown");
-    EXPECT_GT(form.LastKnownModified, 0.0) << "the next request carries If-Modified-Since";
+    EXPECT_GT(form.Feed().LastKnownModified, 0.0) << "the next request carries If-Modified-Since";
     RefreshNow();
     ASSERT_TRUE(RunEventsUntil([&] { return server.requests().size() == 2; }, kWait));
     EXPECT_TRUE(server.requests()[1].contains("If-Modified-Since: Fri, 09 Mar 2001 14:05:07 GMT"));
@@ -336,7 +338,7 @@ TEST_F(CameraWindowTest, TheHostIsLookedUpOncePerWindowAndAgainAfterApplyCamera)
     TCameraForm& form = Open(record);
     EXPECT_EQ(RowText(Newest()), "getting DNS...");
     ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
-    EXPECT_NE(form.AddressCache.addr, 0u);
+    EXPECT_NE(form.Feed().AddressCache.addr, 0u);
     RefreshNow();
     EXPECT_EQ(RowText(Newest()), "connecting...") << "the cached address skips the lookup";
     ASSERT_TRUE(WaitForNewest(QStringLiteral("same age")));
@@ -357,9 +359,9 @@ TEST_F(CameraWindowTest, AFetchStillConnectingIsAbortedByTheNextOne) {
     EXPECT_EQ(RowText(first), "aborting...");
     EXPECT_EQ(first->State, fsClosed);
     Tick(5);
-    EXPECT_EQ(form.Fetches().front().get(), first);
+    EXPECT_EQ(form.Feed().Fetches().front().get(), first);
     Tick();
-    EXPECT_NE(form.Fetches().front().get(), first);
+    EXPECT_NE(form.Feed().Fetches().front().get(), first);
 }
 
 // No tick: the refusal itself ends the fetch, and the next check waits for the interval.
@@ -372,7 +374,7 @@ TEST_F(CameraWindowTest, ARefusedConnectionSaysSoAtOnce) {
     ASSERT_TRUE(test::RunEventsUntil([&] { return first->Done; }, 5000));
     EXPECT_EQ(RowText(first), "connection refused");
     EXPECT_EQ(first->State, fsClosed);
-    EXPECT_EQ(form.Fetches().size(), 1u);
+    EXPECT_EQ(form.Feed().Fetches().size(), 1u);
 }
 
 TEST_F(CameraWindowTest, TheCountdownRunsFromZeroToTheIntervalAndThenFetches) {
@@ -381,25 +383,25 @@ TEST_F(CameraWindowTest, TheCountdownRunsFromZeroToTheIntervalAndThenFetches) {
     record.Interval = 60;
     TCameraForm& form = Open(record);
     EXPECT_EQ(form.TimerStatus->text(), " 0/60");
-    ASSERT_EQ(form.Fetches().size(), 1u);
+    ASSERT_EQ(form.Feed().Fetches().size(), 1u);
     ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
     Tick(58);
     EXPECT_EQ(form.TimerStatus->text(), " 58/60");
     Tick();
     EXPECT_EQ(form.TimerStatus->text(), " 59/60");
-    EXPECT_TRUE(form.Fetches().empty()) << "the first fetch was disposed of long ago";
+    EXPECT_TRUE(form.Feed().Fetches().empty()) << "the first fetch was disposed of long ago";
     Tick();
     EXPECT_EQ(form.TimerStatus->text(), " 0/60");
-    EXPECT_EQ(form.Fetches().size(), 1u);
+    EXPECT_EQ(form.Feed().Fetches().size(), 1u);
 }
 
 TEST_F(CameraWindowTest, AStartDelayPutsTheFirstFetchLater) {
     peer_.putFile(QStringLiteral("cam.jpg"), Jpeg(64, 48), kModified);
     TCameraForm& form = Open(Camera(QStringLiteral("cam.jpg")), 4);
     Tick(3);
-    EXPECT_TRUE(form.Fetches().empty());
+    EXPECT_TRUE(form.Feed().Fetches().empty());
     Tick();
-    EXPECT_EQ(form.Fetches().size(), 1u);
+    EXPECT_EQ(form.Feed().Fetches().size(), 1u);
 }
 
 // A window opens between two ticks of the main timer, so the last tick's time lags the clock.
@@ -417,13 +419,13 @@ TEST_F(CameraWindowTest, TheStartDelayCountsTicksWhereverBetweenTicksTheWindowOp
         host_.settings.LastTick = lastTick;
         TCameraForm& form = Open(Camera(QStringLiteral("cam.jpg")), c.delay);
         for (int tick = 1; tick <= c.delay; ++tick) {
-            EXPECT_TRUE(form.Fetches().empty()) << c.sinceTick << " s, delay " << c.delay << ", tick " << tick;
+            EXPECT_TRUE(form.Feed().Fetches().empty()) << c.sinceTick << " s, delay " << c.delay << ", tick " << tick;
             // The main timer's ticks keep their phase: whole seconds after the last one.
             clock_ = lastTick + tick / kSecondsPerDay;
             host_.settings.LastTick = clock_;
             form.Tick();
         }
-        EXPECT_EQ(form.Fetches().size(), 1u) << c.sinceTick << " s, delay " << c.delay;
+        EXPECT_EQ(form.Feed().Fetches().size(), 1u) << c.sinceTick << " s, delay " << c.delay;
         form_.reset();
     }
 }
@@ -434,7 +436,7 @@ TEST_F(CameraWindowTest, ThumbnailSizeIs194WideWithTheAspectOfThePicture) {
     ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
     EXPECT_EQ(form.WinWidth(), 194);
     EXPECT_EQ(PictureArea(), QSize(186, 140));
-    EXPECT_EQ(form.Picture.width, 186) << "the rescaled copy replaces the picture";
+    EXPECT_EQ(form.Picture().width, 186) << "the rescaled copy replaces the picture";
     EXPECT_EQ(form.WinHeight(), 140 + form.FrameHeight + form.MenuHeight + form.StatusPanelHeight());
     EXPECT_EQ(form.minimumSize(), form.maximumSize()) << "the thumbnail view holds its size";
 }
@@ -536,7 +538,7 @@ TEST_F(CameraWindowTest, AResizableWindowKeepsTheSideTheUserDraggedAndTheAspect)
     // Made so low that no picture fits: the picture is kept and the window snaps back.
     const QSize before = PictureArea();
     form.resize(form.width(), form.MenuHeight + form.StatusPanelHeight());
-    EXPECT_FALSE(form.Picture.empty());
+    EXPECT_FALSE(form.Picture().empty());
     EXPECT_EQ(PictureArea(), before);
 }
 
@@ -575,7 +577,7 @@ TEST_F(CameraWindowTest, ANewPictureResetsTheGammaUnlessLocked) {
     EXPECT_TRUE(form.Adjusted.empty());
     form.Timer1Timer();
     EXPECT_FALSE(form.Timer1->isActive());
-    EXPECT_TRUE(form.Adjusted.samePixels(ApplyGamma(form.Picture, 150)));
+    EXPECT_TRUE(form.Adjusted.samePixels(ApplyGamma(form.Picture(), 150)));
 
     ASSERT_TRUE(form.ShowPictureFile(b));
     EXPECT_EQ(form.BNTrackBar->Position(), 100);
@@ -587,7 +589,7 @@ TEST_F(CameraWindowTest, ANewPictureResetsTheGammaUnlessLocked) {
     form.BrightnessLockBtn->setDown(true);
     ASSERT_TRUE(form.ShowPictureFile(a));
     EXPECT_EQ(form.Label1->text(), "1.50");
-    EXPECT_TRUE(form.Adjusted.samePixels(ApplyGamma(form.Picture, 150))) << "shown at 1.50 at once";
+    EXPECT_TRUE(form.Adjusted.samePixels(ApplyGamma(form.Picture(), 150))) << "shown at 1.50 at once";
 
     // The step buttons move the track bar by one.
     emit form.InsetButton3->OnClick();
@@ -604,10 +606,10 @@ TEST_F(CameraWindowTest, AnUndecodableFileLeavesThePictureOnScreen) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(Jpeg(100, 80).left(300));
     file.close();
-    const QByteArray before = ReadAll(form.PictureFile);
+    const QByteArray before = form.PictureBytes();
     EXPECT_FALSE(form.ShowPictureFile(bad));
-    EXPECT_EQ(form.Picture.width, 160);
-    EXPECT_EQ(ReadAll(form.PictureFile), before);
+    EXPECT_EQ(form.Picture().width, 160);
+    EXPECT_EQ(form.PictureBytes(), before);
 }
 
 TEST_F(CameraWindowTest, SaveAsWritesThePictureAsShown) {
@@ -689,8 +691,11 @@ TEST_F(CameraWindowTest, ClosingByMenuOrTitleBarStoresTheStateExactlyOnce) {
         record.SaveNum = 41;
         TCameraForm& form = Open(record);
         form.MStatusLines->trigger();
-        const QString pictureFile = form.PictureFile;
-        ASSERT_TRUE(QFileInfo::exists(pictureFile));
+        // The picture on screen is kept in memory: the window leaves no file behind.
+        const auto tempFiles = [] {
+            return QDir(Paths().DataDir).entryList({QStringLiteral("~*")}, QDir::Files | QDir::Hidden);
+        };
+        EXPECT_TRUE(tempFiles().isEmpty());
         if (byMenu) {
             form.Close1->trigger();
         } else {
@@ -698,8 +703,8 @@ TEST_F(CameraWindowTest, ClosingByMenuOrTitleBarStoresTheStateExactlyOnce) {
         }
         form.close();
         EXPECT_EQ(host_.windowClosedCalls, 1) << byMenu;
-        EXPECT_FALSE(QFileInfo::exists(pictureFile));
-        EXPECT_TRUE(form.Fetches().empty());
+        EXPECT_TRUE(tempFiles().isEmpty());
+        EXPECT_TRUE(form.Feed().Fetches().empty());
         EXPECT_EQ(form.TimerStatus->text(), "not connected");
         const CameraRecord& stored = host_.records[7];
         EXPECT_EQ(stored.SaveNum, 41);
@@ -725,8 +730,8 @@ TEST_F(CameraWindowTest, PropertiesAppliesTheEditedCameraAndFetchesAtOnce) {
     EXPECT_EQ(form.windowTitle(), "Pier - Vexaview");
     EXPECT_EQ(host_.records[7].Desc, "Pier");
     EXPECT_EQ(host_.renamedCalls, 1);
-    EXPECT_EQ(form.Interval, 30);
-    EXPECT_EQ(form.Fetches().size(), 1u) << "the old fetches were closed, a new one started";
+    EXPECT_EQ(form.Feed().Interval(), 30);
+    EXPECT_EQ(form.Feed().Fetches().size(), 1u) << "the old fetches were closed, a new one started";
     ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
 
     // Cancel changes nothing.
@@ -834,15 +839,15 @@ TEST_F(CameraWindowTest, AnUndecodableBodyChangesNothingButTheRowAndIsRetried) {
         peer_.putFile(QStringLiteral("cam.jpg"), c.first, kModified);
         TCameraForm& form = Open(Camera(QStringLiteral("cam.jpg")));
         ASSERT_TRUE(WaitForNewest(QStringLiteral("bad image"))) << c.name;
-        EXPECT_EQ(form.LastCrc, 0u) << c.name;
-        EXPECT_EQ(form.AgeOffset, kAgeNotMeasured) << c.name;
+        EXPECT_EQ(form.LastCrc(), 0u) << c.name;
+        EXPECT_EQ(form.Feed().AgeOffset(), kAgeNotMeasured) << c.name;
         EXPECT_EQ(form.SaveNum, 1) << c.name;
         EXPECT_TRUE(form.LastSaved.isEmpty()) << c.name;
         EXPECT_FALSE(form.MSaveAs->isEnabled()) << c.name;
         EXPECT_FALSE(form.PSaveAs->isEnabled()) << c.name;
         EXPECT_FALSE(QFileInfo::exists(dir_.file(QStringLiteral("pics/cam00001.jpg")))) << c.name;
-        EXPECT_EQ(form.Picture.width, 160) << c.name << ": the placeholder stays";
-        EXPECT_EQ(form.LastKnownModified, 0.0) << c.name;
+        EXPECT_EQ(form.Picture().width, 160) << c.name << ": the placeholder stays";
+        EXPECT_EQ(form.Feed().LastKnownModified, 0.0) << c.name;
 
         peer_.putFile(QStringLiteral("cam.jpg"), c.retry, kModified);
         const THttpCli* failed = Newest();
@@ -851,13 +856,13 @@ TEST_F(CameraWindowTest, AnUndecodableBodyChangesNothingButTheRowAndIsRetried) {
         ASSERT_TRUE(WaitForNewest(QString::fromLatin1(c.retryText)))
             << c.name << ": " << RowText(Newest()).toStdString();
         if (QByteArray(c.retryText) == "finished") {
-            EXPECT_EQ(form.Picture.width, 320) << c.name;
+            EXPECT_EQ(form.Picture().width, 320) << c.name;
             EXPECT_EQ(form.SaveNum, 2) << c.name;
             EXPECT_EQ(ReadAll(dir_.file(QStringLiteral("pics/cam00001.jpg"))), whole) << c.name;
             EXPECT_TRUE(form.MSaveAs->isEnabled()) << c.name;
         } else {
             EXPECT_EQ(form.SaveNum, 1) << c.name;
-            EXPECT_EQ(form.Elapsed, 600 - 5) << c.name << ": retried again";
+            EXPECT_EQ(form.Feed().Elapsed(), 600 - 5) << c.name << ": retried again";
         }
         form_.reset();
         QDir(dir_.file(QStringLiteral("pics"))).removeRecursively();
@@ -886,7 +891,7 @@ TEST_F(CameraWindowTest, RetryAndRefreshNowCountTicksWhereverBetweenTicksTheyHap
         const platform::DateTime tick5 = host_.settings.LastTick;
         clock_ = tick5 + sinceTick / kSecondsPerDay;
         form.PRefreshNowClick();
-        EXPECT_EQ(form.Elapsed, 600);
+        EXPECT_EQ(form.Feed().Elapsed(), 600);
         clock_ = tick5 + 1 / kSecondsPerDay;
         host_.settings.LastTick = clock_;
         form.Tick();
@@ -911,7 +916,7 @@ TEST_F(CameraWindowTest, ABodyDeclaredBeyondTheLimitIsBadImage) {
     EXPECT_FALSE(QFileInfo::exists(fetch->TempFile));
     EXPECT_EQ(form.SaveNum, 1);
     EXPECT_FALSE(form.MSaveAs->isEnabled());
-    EXPECT_EQ(form.Elapsed, 600 - 5);
+    EXPECT_EQ(form.Feed().Elapsed(), 600 - 5);
 }
 
 // The longest row texts in the narrowest window of every view stop before the age column, and
@@ -925,7 +930,7 @@ TEST_F(CameraWindowTest, RowTextsStopAtTheAgeColumnInEveryView) {
         record.WinWidth = 194;
         TCameraForm& form = Open(record);
         ASSERT_TRUE(WaitForNewest(QStringLiteral("checking age...")));
-        THttpCli& fetch = *form.Fetches().back();
+        THttpCli& fetch = *form.Feed().Fetches().back();
         fetch.AgeOffset = -(99 * 3600.0 + 59 * 60 + 59) / kSecondsPerDay - clock_;
         Tick();
         const QLabel* status = form.StatusLabelOf(fetch);
@@ -948,7 +953,7 @@ TEST_F(CameraWindowTest, RowTextsStopAtTheAgeColumnInEveryView) {
         check("checking age...");
         fetch.ContentLength = kMaxBodyBytes;
         fetch.Received = static_cast<std::int32_t>(kMaxBodyBytes - 1);
-        form.HandleProgress(fetch);
+        form.Feed().HandleProgress(fetch);
         EXPECT_TRUE(status->text().startsWith(QStringLiteral(" 99% of 6"))) << status->text().toStdString();
         check("progress");
         form.StopFetches();

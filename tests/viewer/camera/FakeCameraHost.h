@@ -2,6 +2,7 @@
 
 #include "viewer/camera/CameraForm.h"
 #include "viewer/camera/CameraHost.h"
+#include "viewer/feed/FeedRegistry.h"
 #include "viewer/storage/CameraRecord.h"
 #include "viewer/storage/SettingsRecord.h"
 
@@ -18,6 +19,7 @@ public:
     FakeCameraHost();
 
     SettingsRecord settings;
+    FeedRegistry feeds{settings};
     std::map<int, CameraRecord> records;
     std::function<bool(CameraRecord&)> editAnswer; // the Properties dialog; nullptr = Cancel
 
@@ -32,6 +34,7 @@ public:
     QList<int> helpContexts;
 
     const SettingsRecord& Settings() const override { return settings; }
+    FeedRegistry& Feeds() override { return feeds; }
     bool FindCamera(int camId, CameraRecord& record) override;
     bool StoreCamera(const CameraRecord& record) override;
     bool EditCamera(CameraRecord& record, QWidget* owner) override;

@@ -1,5 +1,5 @@
 // The status rows of a camera window on a bare panel, with fetch records disposed of the way
-// their owner disposes of them.
+// their feed disposes of them.
 #include "viewer/camera/StatusRows.h"
 
 #include "viewer/camera/WindowSizing.h"
@@ -31,7 +31,7 @@ protected:
         return fetch;
     }
 
-    // Disposes of the fetch (and its labels) as its owner does, then lets the rows follow.
+    // Disposes of the fetch as its feed does, then lets the rows follow.
     void Dispose(const std::vector<const THttpCli*>& gone) {
         for (const THttpCli* fetch : gone) {
             const auto it = std::find_if(fetches_.begin(), fetches_.end(),
@@ -42,8 +42,8 @@ protected:
         rows_.DropGone(fetches_);
     }
 
-    static QLabel* Status(const THttpCli& fetch) { return qobject_cast<QLabel*>(fetch.StatusLabel); }
-    static QLabel* Age(const THttpCli& fetch) { return qobject_cast<QLabel*>(fetch.AgeLabel); }
+    QLabel* Status(const THttpCli& fetch) const { return rows_.StatusLabel(fetch); }
+    QLabel* Age(const THttpCli& fetch) const { return rows_.AgeLabel(fetch); }
 
     QWidget panel_;
     std::vector<int> deltas_;
@@ -90,7 +90,7 @@ TEST_F(StatusRowsTest, EveryFurtherFetchAddsARowBelow) {
     EXPECT_EQ(Status(c)->y(), BottomRowTop(rows_.PanelHeight(), row));
 }
 
-TEST_F(StatusRowsTest, AGoneRowClosesItsGapAndTheOnlyOneLeavesItsRowEmpty) {
+TEST_F(StatusRowsTest, AGoneRowClosesItsGapAndTheOnlyOneLeavesItsOutcomeReadable) {
     const int first = rows_.PanelHeight();
     THttpCli& a = Start();
     THttpCli& b = Start();
@@ -111,10 +111,22 @@ TEST_F(StatusRowsTest, AGoneRowClosesItsGapAndTheOnlyOneLeavesItsRowEmpty) {
     EXPECT_EQ(Status(b)->y(), BottomRowTop(first, row));
     EXPECT_EQ(rows_.PanelHeight(), first);
 
+    rows_.SetText(b, QStringLiteral("bad URL path"), kAgeLeft);
+    const QPoint place = Status(b)->pos();
     Dispose({&b});
     EXPECT_EQ(rows_.PanelHeight(), first) << "the panel keeps its fetch row";
     EXPECT_EQ(deltas_, (std::vector<int>{-row, -row}));
-    EXPECT_TRUE(panel_.findChildren<QLabel*>().isEmpty());
+    // The last outcome stays where it was until the next check starts.
+    ASSERT_NE(rows_.LastOutcome(), nullptr);
+    EXPECT_EQ(rows_.LastOutcome()->text(), "bad URL path");
+    EXPECT_EQ(rows_.LastOutcome()->pos(), place);
+    EXPECT_EQ(panel_.findChildren<QLabel*>().size(), 1);
+
+    THttpCli& d = Start();
+    EXPECT_EQ(rows_.LastOutcome(), nullptr);
+    EXPECT_EQ(panel_.findChildren<QLabel*>().size(), 2) << "the new row only";
+    EXPECT_EQ(Status(d)->pos(), place);
+    EXPECT_EQ(rows_.PanelHeight(), first);
 }
 
 TEST_F(StatusRowsTest, RowsWhoseFetchesWentTogetherAreAllForgotten) {

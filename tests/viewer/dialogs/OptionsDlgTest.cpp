@@ -170,9 +170,7 @@ protected:
     }
 
     // Seconds until the window's next fetch.
-    int DelayOf(const TCameraForm& form) const {
-        return form.Interval - int(std::lround((clock_ - form.RefreshStart) * kSecondsPerDay));
-    }
+    int DelayOf(const TCameraForm& form) const { return form.Feed().Interval() - form.Feed().Elapsed(); }
 
     test::TempDir dir_;
     platform::DateTime clock_ = 0;
@@ -563,7 +561,7 @@ TEST_F(OptionsDlgTest, ChangeAllIntervalLimitsAsksAndRestartsTwoSecondsApart) {
     EXPECT_EQ(d.TInterval->text(), "3"); // the edits keep their texts
     EXPECT_EQ(ListBytes(), before);
     EXPECT_TRUE(host_.restarts.empty());
-    EXPECT_EQ(w1.Interval, 600);
+    EXPECT_EQ(w1.Feed().Interval(), 600);
 
     test::ScriptedMessages yes;
     yes.answer(platform::MsgYes);
@@ -572,8 +570,8 @@ TEST_F(OptionsDlgTest, ChangeAllIntervalLimitsAsksAndRestartsTwoSecondsApart) {
         EXPECT_EQ(r.Interval, 5) << r.CamID;
     }
     EXPECT_EQ(host_.restarts, (std::vector<FakeOptionsHost::Restart>{{1, 0, 5}, {3, 6, 5}}));
-    EXPECT_EQ(w1.Interval, 5);
-    EXPECT_EQ(w2.Interval, 5);
+    EXPECT_EQ(w1.Feed().Interval(), 5);
+    EXPECT_EQ(w2.Feed().Interval(), 5);
     EXPECT_EQ(DelayOf(w1), 2);
     EXPECT_EQ(DelayOf(w2), 4);
     EXPECT_EQ(w1.SaveNum, 17); // the window's own number, not the older one of the list

@@ -19,13 +19,9 @@ struct Fixture {
     QString lastSaved;
 
     Fixture() {
-        QFile body(dir.file(QStringLiteral("~0000001.dat")));
-        EXPECT_TRUE(body.open(QIODevice::WriteOnly));
-        body.write("jpeg bytes");
-        body.close();
         input.AutoSaveChecked = true;
         input.DefSaveDir = dir.path() + QStringLiteral("/default/");
-        input.TempFile = body.fileName();
+        input.Picture = "jpeg bytes";
         EXPECT_TRUE(TryEncodeDateTime({2001, 3, 9, 14, 5, 7}, input.StartTime));
         fields.SaveDir = dir.path() + QStringLiteral("/pics/");
         fields.SaveName = QStringLiteral("Harbour");

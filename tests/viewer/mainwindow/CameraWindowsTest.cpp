@@ -88,7 +88,7 @@ TEST_F(CameraWindowsTest, OpeningPlacesTheWindowByTheOpeningGroup) {
     for (const auto& c : cases) {
         settings_.OpeningGroup = c.group;
         TMainForm& form = StartWith({camera});
-        form.OpenCameraWindow(5, 0, nullptr, QString(), true);
+        form.OpenCameraWindow(5, 0, nullptr, {}, true);
         TCameraForm* window = Window(5);
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(QPoint(window->WinLeft(), window->WinTop()), c.place) << "group " << c.group;
@@ -102,11 +102,11 @@ TEST_F(CameraWindowsTest, TheCaptionIsCutTo50AndTheStartPictureShowsFirst) {
     const QString desc = QStringLiteral("Äquite long \"name\" / with slashes, more");
     TMainForm& form = StartWith({Original(Camera(5, desc, 0))});
     ASSERT_EQ(Stored(5)->Desc, desc);
-    form.OpenCameraWindow(5, 0, nullptr, QString(), true);
+    form.OpenCameraWindow(5, 0, nullptr, {}, true);
     TCameraForm* window = Window(5);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), (desc + QStringLiteral(" - Vexaview")).left(50));
-    EXPECT_EQ(window->Picture.width, 160);
+    EXPECT_EQ(window->Picture().width, 160);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(HelpContextOf(window), kHelpCameraWindow);
 }
@@ -114,30 +114,30 @@ TEST_F(CameraWindowsTest, TheCaptionIsCutTo50AndTheStartPictureShowsFirst) {
 TEST_F(CameraWindowsTest, AHandedOverPictureAndAddressAreTaken) {
     TMainForm& form =
         StartWith({Original(Camera(5, QStringLiteral("Pier"), 0)), Original(Camera(6, QStringLiteral("Quay"), 0))});
-    const QString picture = folder_.file(QStringLiteral("fetched.jpg"));
-    ASSERT_TRUE(SaveJpegFile(Flat(64, 48), picture, 80).isEmpty());
+    CameraPicture picture;
+    picture.jpeg = EncodeJpeg(Flat(64, 48), 80);
     platform::SockAddrIn address{};
     address.family = 2;
     address.port = 0x5000;
     address.addr = 0x0100007f;
     form.OpenCameraWindow(5, 0, &address, picture, false);
-    form.OpenCameraWindow(6, 0, nullptr, QString(), false);
+    form.OpenCameraWindow(6, 0, nullptr, {}, false);
     ASSERT_NE(Window(5), nullptr);
     ASSERT_NE(Window(6), nullptr);
-    EXPECT_EQ(Window(5)->Picture.width, 64);
-    EXPECT_EQ(Window(5)->AddressCache.addr, 0x0100007fu);
-    EXPECT_EQ(Window(5)->AddressCache.port, 0x5000);
-    EXPECT_EQ(Window(6)->AddressCache.addr, 0u);
+    EXPECT_EQ(Window(5)->Picture().width, 64);
+    EXPECT_EQ(Window(5)->Feed().AddressCache.addr, 0x0100007fu);
+    EXPECT_EQ(Window(5)->Feed().AddressCache.port, 0x5000);
+    EXPECT_EQ(Window(6)->Feed().AddressCache.addr, 0u);
 }
 
 TEST_F(CameraWindowsTest, ASecondOpenRestoresTheMinimizedWindowInsteadOfASecondOne) {
     TMainForm& form = StartWith({Camera(5, QStringLiteral("Pier"), 0)});
-    form.OpenCameraWindow(5, 0, nullptr, QString(), true);
+    form.OpenCameraWindow(5, 0, nullptr, {}, true);
     TCameraForm* window = Window(5);
     ASSERT_NE(window, nullptr);
     window->showMinimized();
     ASSERT_TRUE(window->isMinimized());
-    form.OpenCameraWindow(5, 0, nullptr, QString(), true);
+    form.OpenCameraWindow(5, 0, nullptr, {}, true);
     EXPECT_EQ(form.CameraWindows().Windows().size(), 1u);
     EXPECT_EQ(Window(5), window);
     EXPECT_FALSE(window->isMinimized());
@@ -147,15 +147,15 @@ TEST_F(CameraWindowsTest, ASecondOpenRestoresTheMinimizedWindowInsteadOfASecondO
 TEST_F(CameraWindowsTest, AVanishedCameraOpensNothing) {
     TMainForm& form = StartWith({Camera(5, QStringLiteral("Pier"), 0)});
     Write(Paths().CamListFile, QByteArray()); // another copy of the data removed it
-    form.OpenCameraWindow(5, 0, nullptr, QString(), true);
+    form.OpenCameraWindow(5, 0, nullptr, {}, true);
     EXPECT_TRUE(form.CameraWindows().Windows().empty());
     EXPECT_TRUE(messages_.asked().isEmpty());
 }
 
 TEST_F(CameraWindowsTest, TheWindowsStateGoesBackIntoItsRecordOnCloseAndAtExit) {
     TMainForm& form = StartWith({Camera(5, QStringLiteral("Pier"), 0), Camera(6, QStringLiteral("Quay"), 0)});
-    form.OpenCameraWindow(5, 0, nullptr, QString(), true);
-    form.OpenCameraWindow(6, 0, nullptr, QString(), true);
+    form.OpenCameraWindow(5, 0, nullptr, {}, true);
+    form.OpenCameraWindow(6, 0, nullptr, {}, true);
     TCameraForm* five = Window(5);
     five->SetWinBounds(30, 40, 420, 340);
     five->SaveNum = 17;
@@ -188,7 +188,7 @@ TEST_F(CameraWindowsTest, WithSaveNumResetAWindowStartsAtZeroAndItsNumberIsStore
     CameraRecord camera = Camera(5, QStringLiteral("Pier"), 0);
     camera.SaveNum = 40;
     TMainForm& form = StartWith({camera});
-    form.OpenCameraWindow(5, 0, nullptr, QString(), true);
+    form.OpenCameraWindow(5, 0, nullptr, {}, true);
     EXPECT_EQ(Window(5)->SaveNum, 0);
     Window(5)->SaveNum = 3;
     Window(5)->close();
@@ -200,7 +200,7 @@ TEST_F(CameraWindowsTest, AWindowTheListDoesNotHoldGetsALostCameraBox) {
     TCameraForm stray(form);
     stray.CamID = 5;
     form.WindowClosed(stray); // the list is empty
-    form.OpenCameraWindow(5, 0, nullptr, QString(), true);
+    form.OpenCameraWindow(5, 0, nullptr, {}, true);
     form.WindowClosed(stray); // the list holds another window
     ASSERT_EQ(messages_.asked().size(), 2);
     EXPECT_EQ(messages_.asked()[0].text, QStringLiteral("MainForm lost a camera (2)"));
@@ -213,15 +213,15 @@ TEST_F(CameraWindowsTest, TheHeartbeatTicksTheWindowsThenTheMonitorAndHandsOverT
     TMainForm& form = StartWith({Camera(5, QStringLiteral("Pier"), 0)});
     RecordingMonitor monitor;
     form.SetMonitorLink(&monitor);
-    form.OpenCameraWindow(5, 10, nullptr, QString(), true);
+    form.OpenCameraWindow(5, 10, nullptr, {}, true);
     TCameraForm* window = Window(5);
-    const int before = window->Elapsed;
+    const int before = window->Feed().Elapsed();
     int elapsedAtMonitorTick = before;
-    monitor.onTick = [&] { elapsedAtMonitorTick = window->Elapsed; };
+    monitor.onTick = [&] { elapsedAtMonitorTick = window->Feed().Elapsed(); };
     Tick();
     EXPECT_EQ(form.Settings().LastTick, clock_);
     EXPECT_GT(elapsedAtMonitorTick, before) << "the window had its tick before the monitor";
-    window->LastCrc = 0xCAFE;
+    window->Feed().SetLastCrc(0xCAFE);
     window->close();
     EXPECT_EQ(monitor.calls, (QStringList{"tick", "closed 5 crc 51966"}));
     form.SetMonitorLink(nullptr);
@@ -269,7 +269,7 @@ TEST_F(StaggeredOpenTest, ThreeSelectedCamerasStartTheirFirstFetches0And2And4Sec
 
     form.Open2->trigger();
     ASSERT_EQ(form.CameraWindows().Windows().size(), 3u);
-    const auto fetches = [&](int camId) { return Window(camId)->Fetches().size(); };
+    const auto fetches = [&](int camId) { return Window(camId)->Feed().Fetches().size(); };
     EXPECT_EQ(fetches(20), 1u);
     EXPECT_EQ(fetches(21), 0u);
     EXPECT_EQ(fetches(22), 0u);
@@ -284,7 +284,7 @@ TEST_F(StaggeredOpenTest, ThreeSelectedCamerasStartTheirFirstFetches0And2And4Sec
     EXPECT_EQ(fetches(22), 1u) << "4 s";
     for (int i = 0; i < 3; ++i) {
         TCameraForm* window = Window(20 + i);
-        EXPECT_TRUE(test::RunEventsUntil([&] { return window->Picture.width == 200 + 10 * i; }, 15000)) << names[i];
+        EXPECT_TRUE(test::RunEventsUntil([&] { return window->Picture().width == 200 + 10 * i; }, 15000)) << names[i];
     }
 }
 

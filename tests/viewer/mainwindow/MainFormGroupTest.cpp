@@ -60,7 +60,7 @@ protected:
         return out;
     }
     TCameraForm* Open(int camId) {
-        form_->OpenCameraWindow(camId, 5000, nullptr, QString(), true);
+        form_->OpenCameraWindow(camId, 5000, nullptr, {}, true);
         return form_->CameraWindows().Find(camId);
     }
 };
@@ -244,7 +244,7 @@ TEST_F(MainFormGroupTest, ChangeAllReachesEveryRecordAndOpenWindow) {
         EXPECT_FALSE(r.VMenu) << r.CamID;
     }
     EXPECT_EQ(pier->SaveDir, folder + QLatin1Char('/'));
-    EXPECT_EQ(pier->Interval, 30);
+    EXPECT_EQ(pier->Feed().Interval(), 30);
     EXPECT_FALSE(pier->MainMenu->isVisible());
     // Camera 2, earlier in the list, restarted its window first.
     EXPECT_TRUE(monitor.calls.contains(QStringLiteral("restart 3 30 after 2")))

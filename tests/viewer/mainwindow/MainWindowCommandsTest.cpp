@@ -159,8 +159,8 @@ TEST_F(MainWindowCommandsTest, DeletingACabinetDropsItsSubtreesCamerasAndKeepsTh
     TMainForm& form = StartWithTree();
     RecordingMonitor monitor;
     form.SetMonitorLink(&monitor);
-    form.OpenCameraWindow(12, 0, nullptr, QString(), true); // Bridges cam, inside the deleted sub-tree
-    form.OpenCameraWindow(13, 0, nullptr, QString(), true);
+    form.OpenCameraWindow(12, 0, nullptr, {}, true); // Bridges cam, inside the deleted sub-tree
+    form.OpenCameraWindow(13, 0, nullptr, {}, true);
     FocusTree(Node(QStringLiteral("Traffic")));
     form.SpeedButton3->click();
     EXPECT_EQ(Placement(), (QStringList{"10:0", "13:1", "14:2", "15:3"}));
@@ -222,7 +222,7 @@ TEST_F(MainWindowCommandsTest, WithoutConfirmDeleteSelectedCamerasGoAtOnceAndLos
     Add(Camera(32, QStringLiteral("Omega"), 0));
     form.RefillCameraList();
     ASSERT_EQ(ListCaptions(), (QStringList{"Alpha", "General cam", "Omega"}));
-    form.OpenCameraWindow(31, 0, nullptr, QString(), true);
+    form.OpenCameraWindow(31, 0, nullptr, {}, true);
     SelectInList({QStringLiteral("Alpha"), QStringLiteral("Omega")});
     form.SpeedButton3->click();
     EXPECT_TRUE(messages_.asked().isEmpty());
@@ -263,7 +263,7 @@ TEST_F(MainWindowCommandsTest, DeletedCamerasTakeTheirTrustAndRedirectChoiceWith
 
 TEST_F(MainWindowCommandsTest, ACameraRenamedInPlaceIsStoredTrimmedAndCutAndReachesItsWindow) {
     TMainForm& form = StartWithTree();
-    form.OpenCameraWindow(10, 0, nullptr, QString(), true);
+    form.OpenCameraWindow(10, 0, nullptr, {}, true);
     RecordingMonitor monitor;
     form.SetMonitorLink(&monitor);
     const QString fifty = QStringLiteral("A name of fifty characters, which is too long: 500");
@@ -446,7 +446,7 @@ TEST_F(MainWindowCommandsTest, PropertiesAndWebsiteActOnTheCurrentCamera) {
     withWeb.Web = QStringLiteral("http://127.0.0.1:9/beacon.html");
     Add(withWeb);
     form.RefillCameraList();
-    form.OpenCameraWindow(40, 0, nullptr, QString(), true);
+    form.OpenCameraWindow(40, 0, nullptr, {}, true);
     SelectInList({QStringLiteral("Beacon")});
 
     form.SpeedButton11->click();
@@ -467,7 +467,7 @@ TEST_F(MainWindowCommandsTest, PropertiesAndWebsiteActOnTheCurrentCamera) {
     EXPECT_EQ(Stored(40)->Interval, 120);
     EXPECT_EQ(ListCaptions().front(), QStringLiteral("Aardvark beacon")) << "the list stays sorted";
     TCameraForm* window = form.CameraWindows().Find(40);
-    EXPECT_EQ(window->Interval, 120);
+    EXPECT_EQ(window->Feed().Interval(), 120);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Aardvark beacon - Vexaview"));
 
     // With the focus in the tree there is no current camera.
@@ -545,7 +545,7 @@ TEST_F(MainWindowCommandsTest, HelpCommandsAndF1OpenTheirContexts) {
     form.Contents1->trigger();
     form.QuickStart1->trigger();
     QTest::keyClick(form.Tree, Qt::Key_F1);
-    form.OpenCameraWindow(10, 0, nullptr, QString(), true);
+    form.OpenCameraWindow(10, 0, nullptr, {}, true);
     TCameraForm* window = form.CameraWindows().Find(10);
     QTest::keyClick(window, Qt::Key_F1);
     window->MContents->trigger();

@@ -221,20 +221,20 @@ TEST_F(MonitorListTest, ANewPictureOpensTheCameraWindowWithTheMonitorsPictureAnd
     ASSERT_TRUE(test::RunEventsUntil([&] { return Window(10) != nullptr; }, 15000));
     TCameraForm* window = Window(10);
     // Shown from the monitor's file, without waiting for a download of its own.
-    EXPECT_EQ(window->Picture.width, 240);
-    EXPECT_EQ(window->AddressCache.port, platform::HostToNetShort(peer_.port()));
-    EXPECT_FALSE(entry->Watching);
+    EXPECT_EQ(window->Picture().width, 240);
+    EXPECT_EQ(window->Feed().AddressCache.port, platform::HostToNetShort(peer_.port()));
+    EXPECT_FALSE(entry->Watching());
     EXPECT_EQ(entry->ColumnText(kColumnImageAge), "window open");
     EXPECT_TRUE(entry->Fetches().empty());
     EXPECT_TRUE(messages_.asked().isEmpty());
     Tick(3);
     EXPECT_TRUE(entry->Fetches().empty());
 
-    ASSERT_TRUE(test::RunEventsUntil([&] { return window->LastCrc != 0; }, 15000));
+    ASSERT_TRUE(test::RunEventsUntil([&] { return window->LastCrc() != 0; }, 15000));
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Window(10), nullptr);
-    EXPECT_TRUE(entry->Watching);
+    EXPECT_TRUE(entry->Watching());
     EXPECT_EQ(entry->Fetches().size(), 1u);
     ASSERT_TRUE(WaitForChecks(*entry));
     EXPECT_EQ(entry->ColumnText(kColumnConnection), "same image");
@@ -262,12 +262,12 @@ TEST_F(MonitorListTest, AnOpenWindowKeepsItsEntryQuiet) {
     ClickCamera(1);
     form.SpeedButton7->click();
     TCamMon* bravo = Entry(11);
-    ASSERT_TRUE(bravo->Watching);
+    ASSERT_TRUE(bravo->Watching());
     ClickMonitorRow(1);
     ASSERT_EQ(form.FocusedList(), FocusList::MonitorList);
     form.Open2->trigger();
     ASSERT_NE(Window(11), nullptr);
-    EXPECT_FALSE(bravo->Watching);
+    EXPECT_FALSE(bravo->Watching());
     EXPECT_EQ(bravo->ColumnText(kColumnImageAge), "window open");
 }
 
@@ -285,7 +285,7 @@ TEST_F(MonitorListTest, ChangedAndDeletedCamerasKeepTheListInStep) {
     ASSERT_TRUE(CameraList::AtPaths().Store(changed));
     form.UpdateCaptions(changed);
     EXPECT_EQ(Rows(), (QStringList{"Bravo", "Zulu"}));
-    EXPECT_EQ(Entry(10)->Interval, 45);
+    EXPECT_EQ(Entry(10)->Interval(), 45);
     EXPECT_EQ(Entry(10)->ColumnText(kColumnTimer), "0/45");
 
     QCoreApplication::processEvents(); // the camera list sorts itself after the event
@@ -315,8 +315,8 @@ TEST_F(MonitorListTest, ChangeAllOfTheRefreshIntervalRestartsTheWatchedCameras) 
     form.Options1->trigger();
     SetOptionsRunnerForTest({});
     // Both entries take the new interval, two seconds apart in the order of the list file.
-    EXPECT_EQ(Entry(10)->Interval, 30);
-    EXPECT_EQ(Entry(11)->Interval, 30);
+    EXPECT_EQ(Entry(10)->Interval(), 30);
+    EXPECT_EQ(Entry(11)->Interval(), 30);
     EXPECT_EQ(Entry(10)->ColumnText(kColumnTimer), "0/30");
     EXPECT_EQ(Entry(11)->ColumnText(kColumnTimer), "28/30");
 }

@@ -72,8 +72,8 @@ TEST_F(MonitorNginxTest, AYoungChangedPictureOpensTheWindowWithTheHandedOverPict
     EXPECT_EQ(host_.opened[0].address.port, platform::HostToNetShort(peer_.port()));
     EXPECT_NE(host_.opened[0].address.addr, 0u);
     EXPECT_EQ(host_.alarms, QStringList{host_.settings.AlarmName});
-    EXPECT_FALSE(entry.Watching);
-    EXPECT_EQ(entry.LastCrc, CrcOf(served, dir_));
+    EXPECT_FALSE(entry.Watching());
+    EXPECT_EQ(entry.LastCrc(), CrcOf(served, dir_));
     EXPECT_EQ(entry.Item->text(kColumnImageAge), "window open");
     EXPECT_EQ(entry.Item->text(kColumnTimer), "");
     EXPECT_EQ(entry.Item->text(kColumnConnection), "");
@@ -91,7 +91,7 @@ TEST_F(MonitorNginxTest, AnOldPictureIsImageOldThenSameAgeThenSameImage) {
     TCamMon& entry = Watch(Camera(7, peer_.url(QStringLiteral("/cam.jpg")), 5));
     ASSERT_TRUE(WaitForChecks(entry));
     EXPECT_EQ(Connection(entry), "image old");
-    EXPECT_EQ(entry.LastCrc, CrcOf(served, dir_));
+    EXPECT_EQ(entry.LastCrc(), CrcOf(served, dir_));
     Tick();
     EXPECT_TRUE(Age(entry).startsWith(QStringLiteral("1:00:"))) << Age(entry).toStdString();
     EXPECT_EQ(Timer(entry), "1/5");
@@ -101,7 +101,7 @@ TEST_F(MonitorNginxTest, AnOldPictureIsImageOldThenSameAgeThenSameImage) {
     EXPECT_EQ(Timer(entry), "0/5");
     ASSERT_TRUE(WaitForChecks(entry));
     EXPECT_EQ(Connection(entry), "same age");
-    EXPECT_EQ(entry.LastCrc, CrcOf(served, dir_));
+    EXPECT_EQ(entry.LastCrc(), CrcOf(served, dir_));
 
     // The same bytes uploaded again: a full answer, remembered as seen.
     peer_.putFile(QStringLiteral("cam.jpg"), served, SecondsAgo(3000));
@@ -110,7 +110,7 @@ TEST_F(MonitorNginxTest, AnOldPictureIsImageOldThenSameAgeThenSameImage) {
     EXPECT_EQ(Connection(entry), "same image");
     EXPECT_TRUE(host_.opened.isEmpty());
     EXPECT_TRUE(host_.alarms.isEmpty());
-    EXPECT_TRUE(entry.Watching);
+    EXPECT_TRUE(entry.Watching());
 }
 
 TEST_F(MonitorNginxTest, NoAlarmUnlessItIsSet) {
@@ -133,8 +133,8 @@ TEST_F(MonitorNginxTest, ClosingTheWindowResumesAtOnceWithoutReportingItsPicture
     peer_.putFile(QStringLiteral("cam.jpg"), newer, SecondsAgo(2));
     host_.openWindows.erase(7);
     chain_->CameraWindowClosed(7, CrcOf(newer, dir_));
-    EXPECT_TRUE(entry.Watching);
-    EXPECT_EQ(entry.Elapsed, 0);
+    EXPECT_TRUE(entry.Watching());
+    EXPECT_EQ(entry.Elapsed(), 0);
     EXPECT_EQ(entry.Fetches().size(), 1u); // checked at once
     ASSERT_TRUE(WaitForChecks(entry));
     EXPECT_EQ(Connection(entry), "same image");
@@ -169,7 +169,7 @@ TEST_F(MonitorNginxTest, ABodyThatIsNoPictureIsBadImageAndRetriedFiveSecondsLate
         TCamMon& entry = Watch(Camera(camId++, peer_.url(QLatin1Char('/') + path)));
         ASSERT_TRUE(WaitForChecks(entry));
         EXPECT_EQ(Connection(entry), "bad image");
-        EXPECT_EQ(entry.LastCrc, 0u);
+        EXPECT_EQ(entry.LastCrc(), 0u);
         Tick();
         EXPECT_EQ(Timer(entry), "56/60");
         // The retry asks for the whole file again (no If-Modified-Since), and fails again.
@@ -177,7 +177,7 @@ TEST_F(MonitorNginxTest, ABodyThatIsNoPictureIsBadImageAndRetriedFiveSecondsLate
         EXPECT_EQ(Timer(entry), "0/60");
         ASSERT_TRUE(WaitForChecks(entry));
         EXPECT_EQ(Connection(entry), "bad image");
-        EXPECT_TRUE(entry.Watching);
+        EXPECT_TRUE(entry.Watching());
         chain_->Remove(entry);
     }
     EXPECT_TRUE(host_.opened.isEmpty());
@@ -203,7 +203,7 @@ TEST_F(MonitorNginxTest, FailedChecksShowTheirConnectionText) {
         ASSERT_TRUE(RunEventsUntil([&] { return Connection(entry) == QLatin1String(row.text); }, kWait))
             << Connection(entry).toStdString();
         ASSERT_TRUE(WaitForChecks(entry));
-        EXPECT_TRUE(entry.Watching);
+        EXPECT_TRUE(entry.Watching());
     }
     EXPECT_TRUE(host_.opened.isEmpty());
 }
@@ -228,7 +228,7 @@ TEST_F(MonitorNginxTest, ServerAddressIsLookedUpOnceAndKept) {
     EXPECT_EQ(Connection(entry), "getting DNS...");
     ASSERT_TRUE(WaitForChecks(entry));
     EXPECT_EQ(Connection(entry), "image old");
-    EXPECT_EQ(entry.AddressCache.port, platform::HostToNetShort(peer_.port()));
+    EXPECT_EQ(entry.Feed().AddressCache.port, platform::HostToNetShort(peer_.port()));
     Tick(3);
     EXPECT_EQ(Connection(entry), "connecting...");
 }
@@ -272,7 +272,7 @@ TEST_F(MonitorNginxTest, AnUnchangedPictureTurnsStaleWithOneAlarmAndAChangedOneR
     ASSERT_TRUE(WaitForChecks(entry));
     EXPECT_EQ(Connection(entry), "recovered");
     EXPECT_FALSE(entry.Stale());
-    EXPECT_EQ(entry.LastCrc, CrcOf(changed, dir_));
+    EXPECT_EQ(entry.LastCrc(), CrcOf(changed, dir_));
     Tick(5);
     ASSERT_TRUE(WaitForChecks(entry));
     EXPECT_EQ(Connection(entry), "same age");
@@ -346,7 +346,7 @@ TEST_F(MonitorNginxTest, ASecureCameraIsCheckedAgainstItsPinnedCertificate) {
         SCOPED_TRACE(row.name);
         ASSERT_TRUE(CameraExtrasFile::AtPaths().Write(camId, {row.pin, false}));
         TCamMon& entry = Watch(Camera(camId++, url));
-        EXPECT_EQ(entry.Extras.pinnedFingerprint, row.pin);
+        EXPECT_EQ(entry.Feed().Camera().extras.pinnedFingerprint, row.pin);
         ASSERT_TRUE(WaitForChecks(entry));
         EXPECT_EQ(Connection(entry), QLatin1String(row.text));
         chain_->Remove(entry);
@@ -374,7 +374,7 @@ TEST_F(MonitorNginxTest, ARedirectIsFollowedOnlyWhenTheCameraSaysSo) {
 
     ASSERT_TRUE(CameraExtrasFile::AtPaths().Write(61, {QByteArray(), true}));
     TCamMon& following = Watch(Camera(61, url));
-    EXPECT_TRUE(following.Extras.followRedirects);
+    EXPECT_TRUE(following.Feed().Camera().extras.followRedirects);
     ASSERT_TRUE(WaitForChecks(following));
     EXPECT_EQ(Connection(following), "image old");
 }
@@ -395,7 +395,7 @@ TEST_F(MonitorScriptedTest, AServerWithoutDatesOpensOnTheFirstChangedPictureAndT
     ASSERT_TRUE(WaitForChecks(entry));
     ASSERT_EQ(host_.opened.size(), 1);
     EXPECT_EQ(host_.opened[0].picture, served);
-    EXPECT_EQ(entry.AgeOffset, kAgeUnknown);
+    EXPECT_EQ(entry.AgeOffset(), kAgeUnknown);
 
     // The window saw no picture of its own: the entry's checksum stands.
     host_.openWindows.erase(7);
@@ -488,7 +488,7 @@ TEST_F(MonitorScriptedTest, AChangedCameraRestartsAWatchingEntryAndLeavesAStoppe
     host_.records[7] = record;
     chain_->CameraChanged(record);
     EXPECT_EQ(entry.Item->text(kColumnWatching), "Quay");
-    EXPECT_EQ(entry.Interval, 90);
+    EXPECT_EQ(entry.Interval(), 90);
     EXPECT_EQ(Timer(entry), "0/90");
     ASSERT_TRUE(WaitForChecks(entry));
     ASSERT_EQ(host_.opened.size(), 2);
@@ -497,8 +497,8 @@ TEST_F(MonitorScriptedTest, AChangedCameraRestartsAWatchingEntryAndLeavesAStoppe
     // Stopped: takes the record, stays stopped, fetches nothing.
     record.Interval = 30;
     chain_->CameraChanged(record);
-    EXPECT_FALSE(entry.Watching);
-    EXPECT_EQ(entry.Interval, 30);
+    EXPECT_FALSE(entry.Watching());
+    EXPECT_EQ(entry.Interval(), 30);
     EXPECT_EQ(Age(entry), "window open");
     EXPECT_TRUE(entry.Fetches().empty());
 }

@@ -1,7 +1,5 @@
 #include "tests/viewer/monitor/FakeMonitorHost.h"
 
-#include <QFile>
-
 namespace vexa::test {
 
 FakeMonitorHost::FakeMonitorHost() {
@@ -20,14 +18,11 @@ bool FakeMonitorHost::FindCamera(std::int32_t camId, CameraRecord& record) {
 }
 
 void FakeMonitorHost::OpenCameraWindow(std::int32_t camId, const platform::SockAddrIn& address,
-                                       const QString& pictureFile) {
+                                       const CameraPicture& picture) {
     Opened window;
     window.camId = camId;
     window.address = address;
-    QFile file(pictureFile);
-    if (file.open(QIODevice::ReadOnly)) {
-        window.picture = file.readAll();
-    }
+    window.picture = picture.jpeg;
     opened.push_back(window);
     openWindows.insert(camId);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "viewer/feed/CameraPicture.h"
 #include "viewer/monitor/MonitorHost.h"
 #include "viewer/storage/CameraRecord.h"
 #include "viewer/storage/SettingsRecord.h"
@@ -21,7 +22,7 @@ public:
     struct Opened {
         std::int32_t camId = 0;
         platform::SockAddrIn address;
-        QByteArray picture; // the handed-over file's bytes, read during the call as a window does
+        QByteArray picture; // the handed-over picture's bytes
     };
 
     SettingsRecord settings;
@@ -33,7 +34,8 @@ public:
     const SettingsRecord& Settings() const override { return settings; }
     bool FindCamera(std::int32_t camId, CameraRecord& record) override;
     bool IsCameraWindowOpen(std::int32_t camId) const override { return openWindows.count(camId) != 0; }
-    void OpenCameraWindow(std::int32_t camId, const platform::SockAddrIn& address, const QString& pictureFile) override;
+    void OpenCameraWindow(std::int32_t camId, const platform::SockAddrIn& address,
+                          const CameraPicture& picture) override;
     void PlayAlarm(const QString& soundFile) override { alarms.push_back(soundFile); }
 };
 

@@ -60,7 +60,7 @@ TEST_F(MonitorChainTest, CamerasAddedTogetherAreFirstCheckedFourSecondsApart) {
 TEST_F(MonitorChainTest, ACameraWhoseWindowIsOpenShowsWindowOpenAndCausesNoTraffic) {
     host_.openWindows.insert(3);
     TCamMon& entry = Watch(Camera(3, server_.url("/cam.jpg"), 5));
-    EXPECT_FALSE(entry.Watching);
+    EXPECT_FALSE(entry.Watching());
     EXPECT_EQ(entry.Item->text(kColumnImageAge), "window open");
     EXPECT_EQ(entry.Item->text(kColumnTimer), "");
     EXPECT_EQ(entry.Item->text(kColumnConnection), "");
@@ -73,8 +73,8 @@ TEST_F(MonitorChainTest, ACameraWhoseWindowIsOpenShowsWindowOpenAndCausesNoTraff
     // The window closes: watching starts with a check at once.
     host_.openWindows.erase(3);
     chain_->CameraWindowClosed(3, 0x1234);
-    EXPECT_TRUE(entry.Watching);
-    EXPECT_EQ(entry.LastCrc, 0x1234u);
+    EXPECT_TRUE(entry.Watching());
+    EXPECT_EQ(entry.LastCrc(), 0x1234u);
     EXPECT_EQ(entry.Fetches().size(), 1u);
     EXPECT_EQ(entry.Item->text(kColumnImageAge), "");
     EXPECT_EQ(entry.Item->text(kColumnTimer), "0/5");
@@ -88,7 +88,7 @@ TEST_F(MonitorChainTest, ANewIntervalForEveryCameraRestartsItsEntryAfterTheGiven
     changed.Interval = 30;
     EXPECT_TRUE(chain_->RestartEntry(changed, 4));
     TCamMon& entry = *chain_->FindByCamera(3);
-    EXPECT_EQ(entry.Interval, 30);
+    EXPECT_EQ(entry.Interval(), 30);
     EXPECT_EQ(entry.ColumnText(kColumnTimer), "26/30"); // four seconds to go
     const std::size_t before = entry.Fetches().size();
     for (int tick = 1; tick <= 3; ++tick) {

@@ -42,8 +42,8 @@ protected:
     }
 
     QByteArray BodyFile() {
-        if (fetch->Body) { // freed when the fetch finished
-            fetch->Body->flush();
+        if (auto* file = qobject_cast<QFile*>(fetch->Body.get())) { // freed when the fetch finished
+            file->flush();
         }
         QFile file(fetch->TempFile);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
@@ -272,7 +272,7 @@ TEST_F(FedFetch, AnotherFetchReadingDuringANotificationDoesNotChangeTheStoredByt
         Feed({"HTTP/1.0 200 OK\r\n\r\nAAAA"});
         ASSERT_TRUE(nested);
         EXPECT_EQ(BodyFile(), "AAAA") << (inHeaderHandler ? "header" : "progress");
-        other.Body->flush();
+        static_cast<QFile*>(other.Body.get())->flush();
         QFile otherFile(other.TempFile);
         ASSERT_TRUE(otherFile.open(QIODevice::ReadOnly));
         EXPECT_EQ(otherFile.readAll(), "BBBBBBBBBBBB");

@@ -1,5 +1,5 @@
 // The stale rule on its own: times in seconds from the start, checks as the monitor reports them.
-#include "viewer/monitor/StaleWatch.h"
+#include "viewer/feed/StaleWatch.h"
 
 #include "viewer/util/DateTime.h"
 

@@ -1,7 +1,6 @@
-#include "viewer/camera/CameraStatusText.h"
+#include "viewer/feed/FeedTexts.h"
 
 #include "viewer/net/FetchFailure.h"
-#include "viewer/util/AgeText.h"
 
 #include <cmath>
 
@@ -41,6 +40,10 @@ QString TimerStatusText(int elapsed, int interval) {
     return QString::asprintf(" %d/%d", elapsed, interval);
 }
 
+QString TimerColumnText(int elapsed, int interval) {
+    return QString::asprintf("%d/%d", elapsed, interval);
+}
+
 FetchJudgement JudgeFetch(int status, qint64 bodySize, std::uint32_t bodyCrc, std::uint32_t lastCrc) {
     switch (status) {
     case 301:
@@ -73,14 +76,6 @@ FetchJudgement JudgeFetch(int status, qint64 bodySize, std::uint32_t bodyCrc, st
         return {QStringLiteral("same image"), FetchAction::SameImage};
     }
     return {QStringLiteral("finished"), FetchAction::NewPicture};
-}
-
-bool AgeFitsLongForm(int windowWidth, int labelLeft, int pixelsPerInch) {
-    return (windowWidth - labelLeft) * pixelsPerInch / 120 >= 116;
-}
-
-QString AgeLabelText(platform::DateTime ageOffset, int windowWidth, int labelLeft, int pixelsPerInch) {
-    return AgeText(!AgeFitsLongForm(windowWidth, labelLeft, pixelsPerInch), ageOffset);
 }
 
 } // namespace vexa

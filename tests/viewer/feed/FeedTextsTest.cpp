@@ -1,4 +1,4 @@
-#include "viewer/camera/CameraStatusText.h"
+#include "viewer/feed/FeedTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +32,10 @@ TEST(FetchProgressText, FormatsPercentAndKilobytes) {
     }
 }
 
-TEST(TimerStatusText, HasALeadingBlank) {
+TEST(TimerStatusText, HasALeadingBlankInAWindowAndNoneInTheMonitorList) {
     EXPECT_EQ(TimerStatusText(0, 60), " 0/60");
     EXPECT_EQ(TimerStatusText(59, 60), " 59/60");
+    EXPECT_EQ(TimerColumnText(59, 60), "59/60");
 }
 
 TEST(JudgeFetch, MapsEveryStatusToItsText) {
@@ -83,13 +84,6 @@ TEST(JudgeFetch, JudgesABodyByItsSizeAndChecksum) {
     EXPECT_EQ(JudgeFetch(200, 10, 7, 8).action, FetchAction::NewPicture);
     EXPECT_EQ(JudgeFetch(200, 10, 7, 8).text, "finished");
     EXPECT_EQ(JudgeFetch(0, 10, 7, 8).action, FetchAction::NewPicture);
-}
-
-TEST(AgeFitsLongForm, NeedsRoomFor116PixelsAt120Dpi) {
-    // (w - left) * ppi / 120 >= 116
-    EXPECT_TRUE(AgeFitsLongForm(228, 83, 96));  // 145 * 96 / 120 = 116
-    EXPECT_FALSE(AgeFitsLongForm(227, 83, 96)); // 115.2
-    EXPECT_TRUE(AgeFitsLongForm(200, 83, 120)); // 117
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "viewer/monitor/StaleWatch.h"
+#include "viewer/feed/StaleWatch.h"
 
 #include "viewer/util/DateTime.h"
 

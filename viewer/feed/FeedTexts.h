@@ -7,8 +7,7 @@
 
 namespace vexa {
 
-// The texts a camera window shows in its status rows, kept apart from the window so that every
-// rule can be checked without one.
+// The texts a camera feed reports for its fetches, the same for every view that shows them.
 
 // Row text for a fetch that entered engine state 1, 2 or 3; empty for the other states.
 QString FetchStateText(int state);
@@ -19,12 +18,14 @@ QString ProgressText(std::int32_t received, std::int64_t contentLength);
 // The same with a space either side, as a status row shows it.
 QString FetchProgressText(std::int32_t received, std::int64_t contentLength);
 
-// " 12/60": seconds since the last fetch started and the refresh interval.
+// " 12/60": seconds since the last fetch started and the refresh interval, as a camera window
+// shows them; the monitor list's column has no leading blank.
 QString TimerStatusText(int elapsed, int interval);
+QString TimerColumnText(int elapsed, int interval);
 
-// What a finished fetch means for the window.
+// What a finished fetch means for the feed.
 enum class FetchAction {
-    None,       // the row shows the text (or keeps its old one when the text is empty)
+    None,       // the view shows the text (or keeps its old one when the text is empty)
     Retry,      // "bad image": try again 5 seconds from now, with If-Modified-Since cleared
     SameImage,  // nothing changes
     NewPicture, // show, remember and save the received picture
@@ -35,15 +36,8 @@ struct FetchJudgement {
     FetchAction action = FetchAction::None;
 };
 
-// Judges a finished fetch from its status, the size of its body file and, for a body, the
-// checksum of that file against the one of the picture on screen.
+// Judges a finished fetch from its status, the size of its body and, for a body, its checksum
+// against the one of the last picture.
 FetchJudgement JudgeFetch(int status, qint64 bodySize, std::uint32_t bodyCrc, std::uint32_t lastCrc);
-
-// Whether an age label starting at labelLeft in a window of windowWidth (outer) pixels has room
-// for the long age form.
-bool AgeFitsLongForm(int windowWidth, int labelLeft, int pixelsPerInch);
-
-// The age text of an age label: the long form where it fits, the short one otherwise.
-QString AgeLabelText(platform::DateTime ageOffset, int windowWidth, int labelLeft, int pixelsPerInch);
 
 } // namespace vexa

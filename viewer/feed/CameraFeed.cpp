@@ -1,0 +1,203 @@
+// The cycle: the countdown, starting fetches, and what the engine reports while they run.
+#include "viewer/feed/CameraFeed.h"
+
+#include "viewer/feed/FeedTexts.h"
+#include "viewer/feed/PictureBody.h"
+#include "viewer/net/HttpCli.h"
+#include "viewer/storage/SettingsRecord.h"
+#include "viewer/util/DateTime.h"
+
+#include <cmath>
+
+namespace vexa {
+namespace {
+
+// More would only pile up behind a server that never ends a body.
+constexpr std::size_t kMostFetches = 2;
+
+} // namespace
+
+CameraFeed::CameraFeed(const SettingsRecord& settings, FeedPolicy policy, QObject* parent)
+    : QObject(parent), FetchOwner(policy.showsPictures ? Kind::CameraWindow : Kind::Monitor), settings_(settings),
+      policy_(policy) {}
+
+CameraFeed::~CameraFeed() {
+    if (source_) {
+        source_->Stop();
+    }
+    CloseAllFetches();
+}
+
+void CameraFeed::TakeCamera(const FeedCamera& camera) {
+    camera_ = camera;
+    refusedFingerprint_.clear();
+    refusedChanged_ = false;
+}
+
+void CameraFeed::Forget() {
+    ageOffset_ = kAgeNotMeasured;
+    LastKnownModified = 0;
+    lastCrc_ = 0;
+    AddressCache = platform::SockAddrIn{};
+}
+
+void CameraFeed::RestartCountdown(int secondsLeft) {
+    // Counted from the main timer's last tick, which the ticks measure against: from the clock,
+    // a moment late in a second would round to one second short and fetch a tick late.
+    const platform::DateTime lastTick = settings_.LastTick;
+    const platform::DateTime base = lastTick > 0 ? lastTick : platform::Now();
+    refreshStart_ = base - (camera_.interval - secondsLeft) / kSecondsPerDay;
+    elapsed_ = camera_.interval - secondsLeft;
+}
+
+void CameraFeed::Start(int delay) {
+    LastKnownModified = 0;
+    RestartCountdown(delay);
+    running_ = true;
+    if (policy_.warnsStale) {
+        const platform::DateTime lastTick = settings_.LastTick;
+        stale_.Start(lastTick > 0 ? lastTick : platform::Now());
+    }
+    if (source_) {
+        source_->Start(*this);
+    }
+    tickSeen_ = -1;
+    Tick();
+}
+
+void CameraFeed::Stop() {
+    running_ = false;
+    if (source_) {
+        source_->Stop();
+    }
+    CloseAllFetches();
+    emit fetchesDropped();
+}
+
+void CameraFeed::RefreshNow() {
+    RestartCountdown(0);
+}
+
+void CameraFeed::Tick() {
+    const platform::DateTime lastTick = settings_.LastTick;
+    if (lastTick == tickSeen_) {
+        return;
+    }
+    tickSeen_ = lastTick;
+    // Keeps the records collected below valid even if a handler lets go of them.
+    const DispatchScope scope;
+    std::vector<THttpCli*> counting;
+    for (const auto& fetch : Fetches()) {
+        if (fetch && !(fetch->Done && fetch->Countdown <= 0) && fetch->Countdown > 0) {
+            counting.push_back(fetch.get());
+        }
+    }
+    const std::size_t before = Fetches().size();
+    TickFetches();
+    if (Fetches().size() != before) {
+        emit fetchesDropped();
+    }
+    for (THttpCli* fetch : counting) {
+        if (!fetch->Disposed) {
+            emit fetchCounted(*fetch);
+        }
+    }
+    if (running_) {
+        if (source_) {
+            source_->Tick(lastTick);
+        }
+        elapsed_ = static_cast<std::int32_t>(std::nearbyint((lastTick - refreshStart_) * kSecondsPerDay));
+        if (elapsed_ >= camera_.interval) {
+            elapsed_ = 0;
+            refreshStart_ = lastTick;
+            if (!source_) {
+                FetchNow();
+            }
+        }
+    }
+    emit ticked();
+}
+
+void CameraFeed::FetchNow() {
+    if (Fetches().size() >= kMostFetches) {
+        while (Fetches().size() >= kMostFetches) {
+            DropOldestFetch();
+        }
+        emit fetchesDropped();
+    }
+    FetchSource camera{camera_.url.toUtf8(), camera_.userId.toUtf8(), camera_.password.toUtf8()};
+    camera.PinnedFingerprint = camera_.extras.pinnedFingerprint;
+    camera.FollowRedirects = camera_.extras.followRedirects;
+    FetchSettings fetchSettings;
+    fetchSettings.Proxy = ProxySetting{settings_.Proxy.toUtf8(), settings_.ProxyPort.toUtf8()};
+    fetchSettings.FetchTimeout = settings_.FetchTimeout;
+    THttpCli& fetch = StartNewFetch(camera, fetchSettings);
+    if (!fetch.Disposed) {
+        emit fetchNoticed(fetch);
+    }
+}
+
+void CameraFeed::RetrySoon() {
+    RestartCountdown(kRetrySeconds);
+    // The retry asks for the picture in full.
+    LastKnownModified = 0;
+}
+
+std::unique_ptr<QIODevice> CameraFeed::NewBody(THttpCli&) {
+    return std::make_unique<PictureBody>();
+}
+
+void CameraFeed::FetchAborting(THttpCli& fetch) {
+    emit fetchText(&fetch, QStringLiteral("aborting..."));
+}
+
+void CameraFeed::FetchTimedOut(THttpCli& fetch) {
+    emit fetchText(&fetch, QStringLiteral("timeout"));
+}
+
+void CameraFeed::FetchStateChanged(THttpCli& fetch) {
+    emit fetchNoticed(fetch);
+    const QString text = FetchStateText(fetch.State);
+    if (!text.isEmpty()) {
+        emit fetchText(&fetch, text);
+    }
+}
+
+void CameraFeed::FetchHeaderDone(THttpCli& fetch) {
+    // The base has taken a newer Last-Modified already, so equality means it was newer here.
+    if (policy_.watchesAge && fetch.LastModified != 0 && fetch.LastModified == LastKnownModified &&
+        ageOffset_ == kAgeNotMeasured) {
+        ageOffset_ = fetch.AgeOffset == kAgeNotMeasured ? kAgeUnknown : fetch.AgeOffset;
+    }
+}
+
+void CameraFeed::FetchProgress(THttpCli& fetch) {
+    emit fetchText(&fetch, policy_.paddedProgress ? FetchProgressText(fetch.Received, fetch.ContentLength)
+                                                  : ProgressText(fetch.Received, fetch.ContentLength));
+}
+
+void CameraFeed::FetchFinished(THttpCli& fetch) {
+    emit fetchNoticed(fetch);
+    const auto* body = qobject_cast<const PictureBody*>(fetch.Body.get());
+    const QByteArray bytes = body != nullptr ? body->Bytes() : QByteArray();
+    const std::uint32_t crc = body != nullptr ? body->Crc() : 0;
+    // The engine's last word; the body device goes with it.
+    fetch.Body.reset();
+    Judge(fetch, bytes, crc);
+}
+
+void CameraFeed::SetSource(std::unique_ptr<FeedSource> source) {
+    if (source_) {
+        source_->Stop();
+    }
+    source_ = std::move(source);
+    if (source_ && running_) {
+        source_->Start(*this);
+    }
+}
+
+void CameraFeed::ReportSource(const QString& text) {
+    emit fetchText(nullptr, text);
+}
+
+} // namespace vexa

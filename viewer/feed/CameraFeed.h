@@ -1,0 +1,157 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "viewer/feed/CameraPicture.h"
+#include "viewer/feed/FeedPolicy.h"
+#include "viewer/feed/FeedSource.h"
+#include "viewer/feed/StaleWatch.h"
+#include "viewer/net/FetchOwner.h"
+#include "viewer/storage/CameraExtras.h"
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+namespace vexa {
+
+struct SettingsRecord;
+
+// Seconds to the next fetch after one that brought no picture.
+constexpr int kRetrySeconds = 5;
+
+// What a feed takes from the camera's record and side file.
+struct FeedCamera {
+    std::int32_t camId = 0;
+    QString url, userId, password;
+    int interval = 60; // seconds between fetches
+    CameraExtras extras;
+};
+
+// One camera's refresh cycle, for every view that shows the camera: the countdown, the fetches
+// (at most two at a time; an older one makes way for a third), If-Modified-Since, the address
+// cache, the camera's trusted certificate and redirect choice, the judging of what a fetch
+// brought, the picture and its age. Views (camera window, monitor entry, grid cell) choose when
+// it runs, drive its tick and show what it announces; they hold none of its rules.
+//
+// Everything runs on the user-interface thread. The fetches are the feed's own (FetchOwner);
+// the records passed in the signals live until the feed's next tick at least.
+class CameraFeed : public QObject, public FetchOwner {
+    Q_OBJECT
+public:
+    // `settings` is the program's working copy (FetchTimeout, proxy, LastTick, MInterval,
+    // StaleFactor); it outlives the feed.
+    CameraFeed(const SettingsRecord& settings, FeedPolicy policy, QObject* parent = nullptr);
+    ~CameraFeed() override;
+
+    const FeedPolicy& Policy() const { return policy_; }
+
+    // --- The camera ---
+    // Takes address, login, interval and side-file extras; starts nothing, forgets nothing.
+    void TakeCamera(const FeedCamera& camera);
+    const FeedCamera& Camera() const { return camera_; }
+    // Forgets what the feed knew of the camera: picture age, checksum, Last-Modified, address.
+    void Forget();
+
+    // --- The cycle ---
+    // Starts (or restarts) the countdown: the first fetch comes `delay` seconds from the last
+    // tick, and asks for the picture in full. Ticks at once.
+    void Start(int delay);
+    // Ends the countdown and every fetch at once.
+    void Stop();
+    // Once a second: disposes of finished fetches, times out running ones, and starts the next
+    // fetch when the interval has run out. A second call for the same heartbeat (a feed shown
+    // by several views) does nothing.
+    void Tick();
+    // The next tick starts a fetch.
+    void RefreshNow();
+
+    bool Running() const { return running_; }
+    std::int32_t Elapsed() const { return elapsed_; }
+    int Interval() const { return camera_.interval; }
+
+    // --- What it knows ---
+    // Age of the last picture: kAgeNotMeasured before the first, kAgeUnknown when the server
+    // does not date it.
+    platform::DateTime AgeOffset() const { return ageOffset_; }
+    std::uint32_t LastCrc() const { return lastCrc_; }
+    // A picture seen elsewhere (the camera's window) is no news when it comes again.
+    void SetLastCrc(std::uint32_t crc) { lastCrc_ = crc; }
+    // The last new picture (bytes and age; not decoded).
+    const CameraPicture& Picture() const { return picture_; }
+    // Whether the picture has stood still too long (warnsStale).
+    bool Stale() const { return stale_.Stale(); }
+
+    // --- Trust ---
+    // The certificate the last fetch refused, until trusted; empty when none.
+    const QByteArray& RefusedFingerprint() const { return refusedFingerprint_; }
+    // It replaced the certificate the user had trusted.
+    bool RefusedChanged() const { return refusedChanged_; }
+    // Stores the refused certificate as the camera's trusted one and fetches again soon.
+    // False with the reason when the side file cannot be written.
+    bool TrustRefusedCertificate(QString* error);
+    // Stores whether moved pictures are followed. False with the reason on failure, the
+    // choice then stays as it was.
+    bool SetFollowRedirects(bool follow, QString* error);
+
+    // --- Source side (FeedSource.h) ---
+    void SetSource(std::unique_ptr<FeedSource> source);
+    void OfferPicture(CameraPicture candidate);
+    void OfferFrame(std::shared_ptr<const RgbPicture> frame, platform::DateTime ageOffset);
+    void ReportSource(const QString& text);
+
+signals:
+    // A fetch needs its place in the views (a status row); it may come again for the same one.
+    void fetchNoticed(const vexa::THttpCli& fetch);
+    // A text for a fetch: its state, progress or outcome. A source reports with a null fetch.
+    void fetchText(const vexa::THttpCli* fetch, const QString& text);
+    // Fetches were disposed of; views forget their rows (Fetches() holds those left).
+    void fetchesDropped();
+    // A fetch still counting down after the tick's disposals; its age may be shown.
+    void fetchCounted(const vexa::THttpCli& fetch);
+    // The tick is done: Elapsed, Interval, AgeOffset are current.
+    void ticked();
+    // A new picture; decoded when the policy decodes to judge.
+    void pictureArrived(const vexa::CameraPicture& picture);
+    // The last fetch was refused for its certificate (RefusedFingerprint).
+    void certificateRefused();
+    // The picture turned stale, or changed again after it was.
+    void staleChanged(bool stale);
+
+protected:
+    std::unique_ptr<QIODevice> NewBody(THttpCli& fetch) override;
+    void FetchStateChanged(THttpCli& fetch) override;
+    void FetchHeaderDone(THttpCli& fetch) override;
+    void FetchProgress(THttpCli& fetch) override;
+    void FetchFinished(THttpCli& fetch) override;
+    void FetchAborting(THttpCli& fetch) override;
+    void FetchTimedOut(THttpCli& fetch) override;
+
+private:
+    void FetchNow();
+    void RestartCountdown(int secondsLeft);
+    void RetrySoon();
+    // Judging (CameraFeedJudge.cpp).
+    void Judge(THttpCli& fetch, const QByteArray& body, std::uint32_t crc);
+    void Unchanged(const THttpCli* fetch, const QString& text);
+    void TakeNewPicture(const THttpCli* fetch, CameraPicture picture);
+    void NoteRefusedCertificate(const THttpCli& fetch);
+    bool StoreExtras(const CameraExtras& changed, QString* error);
+
+    const SettingsRecord& settings_;
+    FeedPolicy policy_;
+    FeedCamera camera_;
+    bool running_ = false;
+    std::int32_t elapsed_ = 0;
+    platform::DateTime refreshStart_ = 0;
+    platform::DateTime tickSeen_ = -1;
+    platform::DateTime ageOffset_ = kAgeNotMeasured;
+    std::uint32_t lastCrc_ = 0;
+    CameraPicture picture_;
+    StaleWatch stale_;
+    QByteArray refusedFingerprint_;
+    bool refusedChanged_ = false;
+    std::unique_ptr<FeedSource> source_;
+};
+
+} // namespace vexa

@@ -1,0 +1,164 @@
+// Judging what a fetch (or a source) brought, and the camera's trust choices.
+#include "viewer/feed/CameraFeed.h"
+
+#include "viewer/feed/FeedTexts.h"
+#include "viewer/net/HttpCli.h"
+#include "viewer/storage/SettingsRecord.h"
+
+#include <cmath>
+
+namespace vexa {
+namespace {
+
+// Ages are counted in these days per second, as every shown age is.
+constexpr double kAgeDaysPerSecond = 0.000011574;
+
+} // namespace
+
+void CameraFeed::Judge(THttpCli& fetch, const QByteArray& body, std::uint32_t crc) {
+    const bool hasBody = fetch.Status < 300 && !body.isEmpty();
+    FetchJudgement judgement = JudgeFetch(fetch.Status, hasBody ? body.size() : 0, hasBody ? crc : 0, lastCrc_);
+    NoteRefusedCertificate(fetch);
+    // An error or login page answered with 200 is no picture: retried like an empty one, never
+    // taken for a change. A body equal to the last picture was a picture already.
+    if (!policy_.decodesToJudge && judgement.action == FetchAction::NewPicture && !HasJpegHeader(body)) {
+        judgement = {QStringLiteral("bad image"), FetchAction::Retry};
+    }
+    if (policy_.warnsStale && (judgement.action == FetchAction::SameImage || fetch.Status == 304)) {
+        Unchanged(&fetch, judgement.text);
+        return;
+    }
+    if (!judgement.text.isEmpty() && (judgement.action != FetchAction::NewPicture || policy_.reportsFinished)) {
+        emit fetchText(&fetch, judgement.text);
+    }
+    switch (judgement.action) {
+    case FetchAction::None:
+    case FetchAction::SameImage:
+        return;
+    case FetchAction::Retry:
+        RetrySoon();
+        return;
+    case FetchAction::NewPicture:
+        break;
+    }
+    CameraPicture picture;
+    picture.jpeg = body;
+    picture.crc = crc;
+    picture.ageOffset = fetch.AgeOffset;
+    picture.startTime = fetch.StartTime;
+    TakeNewPicture(&fetch, std::move(picture));
+}
+
+void CameraFeed::OfferPicture(CameraPicture candidate) {
+    if (candidate.empty()) {
+        return;
+    }
+    if (candidate.crc == lastCrc_) {
+        if (policy_.warnsStale) {
+            Unchanged(nullptr, QStringLiteral("same image"));
+        }
+        return;
+    }
+    if (!policy_.decodesToJudge && !HasJpegHeader(candidate.jpeg)) {
+        return;
+    }
+    TakeNewPicture(nullptr, std::move(candidate));
+}
+
+void CameraFeed::OfferFrame(std::shared_ptr<const RgbPicture> frame, platform::DateTime ageOffset) {
+    if (!frame || frame->empty()) {
+        return;
+    }
+    CameraPicture picture;
+    picture.decoded = std::move(frame);
+    picture.ageOffset = ageOffset;
+    picture.startTime = platform::Now();
+    TakeNewPicture(nullptr, std::move(picture));
+}
+
+void CameraFeed::Unchanged(const THttpCli* fetch, const QString& text) {
+    // Counted to the start of the newest check, which for a check that outlasted its interval
+    // is later than its own start.
+    const bool wasStale = stale_.Stale();
+    stale_.Unchanged(refreshStart_, camera_.interval, settings_.StaleFactor);
+    emit fetchText(fetch, stale_.Stale() ? QStringLiteral("stale") : text);
+    if (stale_.Stale() != wasStale) {
+        emit staleChanged(stale_.Stale());
+    }
+}
+
+void CameraFeed::TakeNewPicture(const THttpCli* fetch, CameraPicture picture) {
+    if (policy_.decodesToJudge && !picture.decoded) {
+        // A body that does not decode (an error page, a damaged picture) is no new picture: the
+        // one shown keeps its checksum, age and saved files, so that the retry is judged afresh.
+        if (!picture.Decode()) {
+            emit fetchText(fetch, QStringLiteral("bad image"));
+            RetrySoon();
+            return;
+        }
+    }
+    if (picture.ageOffset == kAgeNotMeasured) {
+        picture.ageOffset = kAgeUnknown;
+    }
+    if (!picture.jpeg.isEmpty()) {
+        lastCrc_ = picture.crc;
+    }
+    if (policy_.watchesAge) {
+        const bool wasStale = stale_.Stale();
+        const bool recovered = stale_.Changed(refreshStart_) == StaleWatch::Event::Recovered;
+        if (wasStale) {
+            emit staleChanged(false);
+        }
+        const double age = picture.ageOffset == kAgeUnknown
+                               ? 0
+                               : std::nearbyint((platform::Now() + picture.ageOffset) / kAgeDaysPerSecond);
+        if (age > settings_.MInterval) {
+            emit fetchText(fetch, recovered ? QStringLiteral("recovered") : QStringLiteral("image old"));
+            return;
+        }
+    }
+    ageOffset_ = picture.ageOffset;
+    picture_ = picture;
+    // The feed keeps the bytes; the decoded picture belongs to the views that show it.
+    picture_.decoded.reset();
+    emit pictureArrived(picture);
+}
+
+void CameraFeed::NoteRefusedCertificate(const THttpCli& fetch) {
+    if (fetch.Status != kStatusUntrusted && fetch.Status != kStatusCertChanged) {
+        return;
+    }
+    refusedFingerprint_ = fetch.PeerFingerprint;
+    refusedChanged_ = fetch.Status == kStatusCertChanged;
+    emit certificateRefused();
+}
+
+bool CameraFeed::StoreExtras(const CameraExtras& changed, QString* error) {
+    if (!CameraExtrasFile::AtPaths().Write(camera_.camId, changed, error)) {
+        return false;
+    }
+    camera_.extras = changed;
+    return true;
+}
+
+bool CameraFeed::TrustRefusedCertificate(QString* error) {
+    if (refusedFingerprint_.isEmpty()) {
+        return true;
+    }
+    CameraExtras changed = camera_.extras;
+    changed.pinnedFingerprint = refusedFingerprint_;
+    if (!StoreExtras(changed, error)) {
+        return false;
+    }
+    refusedFingerprint_.clear();
+    RefreshNow();
+    return true;
+}
+
+bool CameraFeed::SetFollowRedirects(bool follow, QString* error) {
+    CameraExtras changed = camera_.extras;
+    changed.followRedirects = follow;
+    return StoreExtras(changed, error);
+}
+
+} // namespace vexa

@@ -1,0 +1,30 @@
+#pragma once
+
+namespace vexa {
+
+// How a feed judges and reports, by the kind of view that drives it. A camera window (and a
+// grid cell) shows every new picture; a monitor entry only looks out for one young enough to
+// open the camera's window for, and meanwhile warns of a picture that stands still.
+struct FeedPolicy {
+    // Fetches carry their start time (the name and file time of a saved picture); the fetch
+    // engine also walks window feeds after monitor feeds.
+    bool showsPictures = true;
+    // A new body must decode to count as a new picture (else "bad image" and a retry); the
+    // decoded picture comes with the announcement. Without it a body that does not start with
+    // a JPEG header is "bad image".
+    bool decodesToJudge = true;
+    // Progress as a status row shows it, with a blank either side.
+    bool paddedProgress = true;
+    // A finished new picture reports "finished".
+    bool reportsFinished = true;
+    // The picture's age is taken from the first header with a newer Last-Modified, before its
+    // body arrives; a new picture older than the settings' MInterval is "image old".
+    bool watchesAge = false;
+    // A picture unchanged for the settings' StaleFactor intervals is "stale".
+    bool warnsStale = false;
+
+    static FeedPolicy Window() { return {}; }
+    static FeedPolicy Monitor() { return {false, false, false, false, true, true}; }
+};
+
+} // namespace vexa
