@@ -49,6 +49,8 @@ void TCameraForm::ConnectFeed() {
     });
     connect(feed, &CameraFeed::ticked, this, [this] { FeedTicked(); });
     connect(feed, &CameraFeed::pictureArrived, this, [this](const CameraPicture& picture) { NewPicture(picture); });
+    connect(feed, &CameraFeed::streamPictureDue, this,
+            [this](const CameraPicture& picture) { SaveNewPicture(picture); });
     connect(feed, &CameraFeed::certificateRefused, this, [this] { TrustChoicesChanged(); });
 }
 
@@ -107,7 +109,10 @@ void TCameraForm::NewPicture(const CameraPicture& picture) {
     ShowPicture(picture);
     PSaveAs->setEnabled(true);
     MSaveAs->setEnabled(true);
-    SaveNewPicture(picture);
+    // A stream's frames are saved once per interval (streamPictureDue), not each one.
+    if (!picture.streamed) {
+        SaveNewPicture(picture);
+    }
 }
 
 void TCameraForm::SaveNewPicture(const CameraPicture& picture) {

@@ -20,6 +20,7 @@ struct CameraPicture {
     platform::DateTime ageOffset = kAgeNotMeasured; // age at local time t is t + ageOffset
     platform::DateTime startTime = 0;               // when its fetch started; 0 = unknown
     std::shared_ptr<const RgbPicture> decoded;      // null until decoded
+    bool streamed = false;                          // a frame of a stream (saved once per interval)
 
     bool empty() const { return jpeg.isEmpty(); }
 

@@ -22,9 +22,12 @@ struct FeedPolicy {
     bool watchesAge = false;
     // A picture unchanged for the settings' StaleFactor intervals is "stale".
     bool warnsStale = false;
+    // A stream stays open and its frames are shown as they come; else the first frame is taken
+    // as the check's picture and the stream closed.
+    bool streamsLive = true;
 
     static FeedPolicy Window() { return {}; }
-    static FeedPolicy Monitor() { return {false, false, false, false, true, true}; }
+    static FeedPolicy Monitor() { return {false, false, false, false, true, true, false}; }
 };
 
 } // namespace vexa

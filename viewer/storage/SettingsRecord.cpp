@@ -17,7 +17,8 @@ SettingsRecord SettingsRecord::FromBytes(std::span<const std::uint8_t, kSize> b)
     GetRaw(d, off::Unused257, s.Unused257);
     GetRaw(d, off::Pad264, s.Pad264);
     s.StaleFactor = d[off::StaleFactor];
-    GetRaw(d, off::Reserved269, s.Reserved269);
+    s.StreamFps = d[off::StreamFps];
+    GetRaw(d, off::Reserved270, s.Reserved270);
     s.Proxy = ReadShortString(d.subspan(off::Proxy, kString255));
     s.ProxyPort = ReadShortString(d.subspan(off::ProxyPort, kString255));
     s.FetchTimeout = GetInt32(d, off::FetchTimeout);
@@ -66,7 +67,8 @@ SettingsRecord::Bytes SettingsRecord::ToBytes() const {
     PutRaw(d, off::Unused257, Unused257);
     PutRaw(d, off::Pad264, Pad264);
     d[off::StaleFactor] = StaleFactor;
-    PutRaw(d, off::Reserved269, Reserved269);
+    d[off::StreamFps] = StreamFps;
+    PutRaw(d, off::Reserved270, Reserved270);
     WriteShortStringKeeping(d.subspan(off::Proxy, kString255), Proxy, o.subspan(off::Proxy, kString255));
     WriteShortStringKeeping(d.subspan(off::ProxyPort, kString255), ProxyPort, o.subspan(off::ProxyPort, kString255));
     PutInt32(d, off::FetchTimeout, FetchTimeout);
@@ -104,6 +106,11 @@ SettingsRecord::Bytes SettingsRecord::ToBytes() const {
     PutFlag(d, off::MinAllNew, MinAllNew);
     WriteShortBytes(d.subspan(off::TrayPassword, kString40), TrayPassword);
     return bytes;
+}
+
+int StreamFpsInUse(const SettingsRecord& settings) {
+    const int fps = settings.StreamFps;
+    return fps >= 1 && fps <= kMostStreamFps ? fps : kDefaultStreamFps;
 }
 
 } // namespace vexa

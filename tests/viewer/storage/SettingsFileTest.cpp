@@ -81,7 +81,8 @@ TEST_F(SettingsFileTest, FirstRunGivesTheDefaultsAndWritesNothing) {
 TEST_F(SettingsFileTest, SaveThenLoadKeepsEveryByteButLastTick) {
     SettingsRecord s = DefaultSettings(QSize(800, 600));
     s.StaleFactor = 7;
-    s.Reserved269.fill(0x5C);
+    s.StreamFps = 25;
+    s.Reserved270.fill(0x5C);
     s.Pad264 = {9, 8, 7, 6};
     s.Proxy = QStringLiteral("proxy.example");
     s.LastTick = 1.0;
@@ -89,7 +90,8 @@ TEST_F(SettingsFileTest, SaveThenLoadKeepsEveryByteButLastTick) {
     const QByteArray first = contents();
     ASSERT_EQ(first.size(), 1672);
     EXPECT_EQ(first[268], 7);
-    EXPECT_EQ(first[269], '\x5C');
+    EXPECT_EQ(first[269], 25);
+    EXPECT_EQ(first[270], '\x5C');
 
     // Several runs: load, save.
     for (int run = 0; run < 3; ++run) {
@@ -97,6 +99,7 @@ TEST_F(SettingsFileTest, SaveThenLoadKeepsEveryByteButLastTick) {
         ASSERT_EQ(loaded.origin, SettingsOrigin::File);
         EXPECT_EQ(loaded.settings.LastTick, kNow); // the stored tick is replaced
         EXPECT_EQ(loaded.settings.StaleFactor, 7);
+        EXPECT_EQ(loaded.settings.StreamFps, 25);
         loaded.settings.LastTick = 1.0;
         ASSERT_TRUE(SaveSettings(path(), loaded.settings));
         EXPECT_EQ(contents(), first);
