@@ -7,6 +7,7 @@
 //   main_window_bench --write-data DIR [N]     writes the data files of N cameras (10,000) into
 //                                              DIR (for a start on a desktop)
 #include "tests/support/TestEnvironment.h"
+#include "tests/viewer/mainwindow/MainWindowControls.h"
 #include "viewer/controls/NListView.h"
 #include "viewer/controls/NTreeView.h"
 #include "viewer/mainwindow/MainForm.h"
@@ -29,6 +30,10 @@
 #include <cstring>
 #include <map>
 #include <memory>
+
+using vexa::test::Control;
+using vexa::test::ListVOf;
+using vexa::test::TreeOf;
 
 using namespace vexa;
 
@@ -93,15 +98,15 @@ TMainForm::Hooks QuietHooks() {
 void BM_SelectCabinet(benchmark::State& state) {
     DataDir(static_cast<int>(state.range(0)));
     TMainForm form(QuietHooks());
-    form.Timer1->stop();
-    QTreeWidgetItem* first = form.Tree->topLevelItem(3);
-    QTreeWidgetItem* second = form.Tree->topLevelItem(7)->child(5);
+    Control<QTimer>(form, "Timer1")->stop();
+    QTreeWidgetItem* first = TreeOf(form)->topLevelItem(3);
+    QTreeWidgetItem* second = TreeOf(form)->topLevelItem(7)->child(5);
     bool flip = false;
     for (auto _ : state) {
-        form.Tree->setCurrentItem(flip ? first : second);
+        TreeOf(form)->setCurrentItem(flip ? first : second);
         flip = !flip;
     }
-    state.counters["cameras shown"] = form.ListV->count();
+    state.counters["cameras shown"] = ListVOf(form)->count();
 }
 BENCHMARK(BM_SelectCabinet)->Arg(1)->Arg(kCameras)->Unit(benchmark::kMillisecond);
 

@@ -3,6 +3,7 @@
 // brings back the same set.
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/ToolRun.h"
+#include "tests/viewer/mainwindow/MainWindowControls.h"
 #include "viewer/controls/NListView.h"
 #include "viewer/controls/NTreeView.h"
 #include "viewer/mainwindow/MainForm.h"
@@ -16,6 +17,9 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <set>
+
+using vexa::test::ListVOf;
+using vexa::test::TreeOf;
 
 using namespace vexa;
 
@@ -111,14 +115,14 @@ TEST_F(ExampleSet, AFirstRunShowsTheNoticeAndThenTheExampleCabinets) {
     {
         TMainForm form(hooks);
         EXPECT_EQ(notices, 1);
-        ASSERT_GT(form.Tree->topLevelItemCount(), 0);
-        EXPECT_EQ(form.Tree->topLevelItem(0)->text(0), tree_.NodeAt(0)->Name);
-        EXPECT_EQ(form.Tree->currentItem(), form.Tree->topLevelItem(0));
+        ASSERT_GT(TreeOf(form)->topLevelItemCount(), 0);
+        EXPECT_EQ(TreeOf(form)->topLevelItem(0)->text(0), tree_.NodeAt(0)->Name);
+        EXPECT_EQ(TreeOf(form)->currentItem(), TreeOf(form)->topLevelItem(0));
         // Every camera shows under its cabinet: the lists of all cabinets hold them all.
         int listed = 0;
-        for (QTreeWidgetItemIterator it(form.Tree); *it; ++it) {
-            form.Tree->setCurrentItem(*it);
-            listed += form.ListV->count();
+        for (QTreeWidgetItemIterator it(TreeOf(form)); *it; ++it) {
+            TreeOf(form)->setCurrentItem(*it);
+            listed += ListVOf(form)->count();
         }
         EXPECT_EQ(listed, static_cast<int>(cameras_.size()));
         form.ExitClick();

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Each layer includes only itself and the layers below it: platform at the bottom, then the
 # paths, the utilities, the data files, the network engine and the imaging core (no widgets),
-# the camera feed on them (no widgets), then the controls, then the window floors: dialogs, the camera window, the monitor (beside the
-# camera window, not above it), the main window, start-up. Every folder of viewer/ has its line.
+# RTSP streams above the imaging core, the camera feed on them (no widgets), then the controls,
+# then the window floors: dialogs, the camera window, the monitor (beside the camera window, not
+# above it), the main window, start-up. Every folder of viewer/ has its line.
 set -uo pipefail
 
 src=${1:?usage: layering_test.sh SOURCE_DIR}
 cd "$src" || exit 1
 
-below_windows="platform/ viewer/paths/ viewer/util/ viewer/storage/ viewer/net/ viewer/imaging/ viewer/video/ viewer/feed/ viewer/controls/"
+below_windows="platform/ viewer/paths/ viewer/util/ viewer/storage/ viewer/net/ viewer/imaging/ viewer/rtsp/ viewer/video/ viewer/feed/ viewer/controls/"
 # folder -> the include prefixes it may use
 declare -A allowed=(
     [platform]="platform/"
@@ -17,6 +18,7 @@ declare -A allowed=(
     [viewer/storage]="platform/ viewer/paths/ viewer/util/ viewer/storage/"
     [viewer/net]="platform/ viewer/paths/ viewer/util/ viewer/net/"
     [viewer/imaging]="platform/ viewer/paths/ viewer/util/ viewer/imaging/"
+    [viewer/rtsp]="platform/ viewer/paths/ viewer/util/ viewer/imaging/ viewer/rtsp/"
     [viewer/video]="platform/ viewer/paths/ viewer/util/ viewer/imaging/ viewer/video/"
     [viewer/feed]="platform/ viewer/paths/ viewer/util/ viewer/storage/ viewer/net/ viewer/imaging/ viewer/video/ viewer/feed/"
     [viewer/controls]="platform/ viewer/paths/ viewer/util/ viewer/controls/"

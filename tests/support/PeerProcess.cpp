@@ -119,43 +119,59 @@ bool PeerProcess::launch(const QString& program, const std::function<QStringList
         error_ = program + " is not installed (scripts/deps installs it)";
         return false;
     }
-    const QString runuser = QStandardPaths::findExecutable(QStringLiteral("runuser"), {"/usr/sbin", "/sbin"});
-    const bool viaRunuser = asNobody_ && ::geteuid() == 0 && !runuser.isEmpty();
     // The port may be taken between the probe and the start; try a few.
     for (int attempt = 0; attempt < 5; ++attempt) {
         port_ = FreeLoopbackPort();
-        QStringList args = configure(port_);
-        process_.setProcessChannelMode(QProcess::MergedChannels);
-        if (viaRunuser) {
-            args = QStringList{QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"), path} + args;
-            process_.start(runuser, args);
-        } else {
-            process_.start(path, args);
+        if (startOn(path, configure, probe)) {
+            return true;
         }
-        if (!process_.waitForStarted(5000)) {
-            error_ = program + " did not start";
+        if (process_.error() == QProcess::FailedToStart) {
             return false;
         }
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 5000 && process_.state() == QProcess::Running) {
-            const bool up = probe == Probe::Connect ? WaitForListener(port_, 50) : IsListening(port_);
-            if (!up && probe == Probe::ListenTable) {
-                QThread::msleep(20);
-                continue;
-            }
-            if (up) {
-                // Another peer may have taken the port first and answered for ours: a peer that
-                // failed to bind ends at once, so one that is still running after a moment is ours.
-                if (!process_.waitForFinished(150)) {
-                    return true;
-                }
-                break;
-            }
-        }
-        error_ = program + ": " + QString::fromLocal8Bit(process_.readAll());
-        stop();
     }
+    return false;
+}
+
+bool PeerProcess::relaunch(const QString& program, const std::function<QStringList(quint16)>& configure, Probe probe) {
+    stop();
+    const QString path = QStandardPaths::findExecutable(program, {"/usr/sbin", "/usr/bin", "/sbin", "/bin"});
+    return !path.isEmpty() && port_ != 0 && startOn(path, configure, probe);
+}
+
+bool PeerProcess::startOn(const QString& path, const std::function<QStringList(quint16)>& configure, Probe probe) {
+    const QString runuser = QStandardPaths::findExecutable(QStringLiteral("runuser"), {"/usr/sbin", "/sbin"});
+    const bool viaRunuser = asNobody_ && ::geteuid() == 0 && !runuser.isEmpty();
+    QStringList args = configure(port_);
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    if (viaRunuser) {
+        args = QStringList{QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"), path} + args;
+        process_.start(runuser, args);
+    } else {
+        process_.start(path, args);
+    }
+    if (!process_.waitForStarted(5000)) {
+        error_ = path + " did not start";
+        return false;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 5000 && process_.state() == QProcess::Running) {
+        const bool up = probe == Probe::Connect ? WaitForListener(port_, 50) : IsListening(port_);
+        if (!up && probe == Probe::ListenTable) {
+            QThread::msleep(20);
+            continue;
+        }
+        if (up) {
+            // Another peer may have taken the port first and answered for ours: a peer that
+            // failed to bind ends at once, so one that is still running after a moment is ours.
+            if (!process_.waitForFinished(150)) {
+                return true;
+            }
+            break;
+        }
+    }
+    error_ = path + ": " + QString::fromLocal8Bit(process_.readAll());
+    stop();
     return false;
 }
 

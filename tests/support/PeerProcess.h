@@ -45,11 +45,16 @@ protected:
     enum class Probe { Connect, ListenTable };
     bool launch(const QString& program, const std::function<QStringList(quint16)>& configure,
                 Probe probe = Probe::Connect);
+    // Starts it again on the port it had, for a server that went away and came back.
+    bool relaunch(const QString& program, const std::function<QStringList(quint16)>& configure,
+                  Probe probe = Probe::Connect);
     // Runs the program as the unprivileged user `nobody` when the tests run as root (peers
     // that refuse to run as root).
     void runAsNobody() { asNobody_ = true; }
 
 private:
+    bool startOn(const QString& path, const std::function<QStringList(quint16)>& configure, Probe probe);
+
     QProcess process_;
     bool asNobody_ = false;
     quint16 port_ = 0;

@@ -1,10 +1,13 @@
 #include "tools/vexa-fetch/FetchTool.h"
 
+#include "tools/vexa-fetch/RtspFetch.h"
+
 #include "viewer/net/FetchFailure.h"
 #include "viewer/net/FetchOwner.h"
 #include "viewer/net/HttpDate.h"
 #include "viewer/net/HttpEngine.h"
 #include "viewer/paths/AppPaths.h"
+#include "viewer/rtsp/RtspAddress.h"
 #include "viewer/util/Fingerprint.h"
 
 #include <QCoreApplication>
@@ -20,9 +23,10 @@ namespace {
 constexpr const char* kUsage =
     "usage: vexa-fetch [--user U] [--password P] [--proxy ADDR] [--proxy-port PORT]\n"
     "                  [--if-modified-since \"Sun, 06 Nov 1994 08:49:37\"] [--timeout SECONDS]\n"
-    "                  [--trust SHA256-FINGERPRINT] [-o FILE] [--frames K] URL\n"
+    "                  [--trust SHA256-FINGERPRINT] [--transport auto|tcp|udp] [-o FILE] [--frames K] URL\n"
     "A stream of pictures gives its first complete picture as FILE; with --frames K the first K\n"
-    "pictures as FILE-0001.jpg, FILE-0002.jpg, ... (a .jpg ending of FILE is left out).\n";
+    "pictures as FILE-0001.jpg, FILE-0002.jpg, ... (a .jpg ending of FILE is left out).\n"
+    "An rtsp:// or rtsps:// URL gives one decoded frame, written to FILE as a JPEG.\n";
 
 const char* StateName(int state) {
     static const char* const names[] = {"created",        "resolving", "connecting", "awaiting header",
@@ -224,6 +228,7 @@ int RunFetchTool(const QStringList& arguments) {
     QString output;
     platform::DateTime ifModifiedSince = 0;
     QString url;
+    RtspTransport transport = RtspTransport::Auto;
     int frames = 1;
     bool numbered = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
@@ -255,6 +260,14 @@ int RunFetchTool(const QStringList& arguments) {
                 std::fprintf(stderr, "vexa-fetch: not a SHA-256 fingerprint: %s\n%s", qPrintable(arguments[i]), kUsage);
                 return 2;
             }
+        } else if (arg == "--transport" && hasValue) {
+            const std::optional<RtspTransport> parsed = ParseRtspTransport(arguments[++i].toLatin1());
+            if (!parsed) {
+                std::fprintf(stderr, "vexa-fetch: transport is auto, tcp or udp: %s\n%s", qPrintable(arguments[i]),
+                             kUsage);
+                return 2;
+            }
+            transport = *parsed;
         } else if (arg == "--frames" && hasValue) {
             bool ok = false;
             frames = arguments[++i].toInt(&ok);
@@ -277,6 +290,15 @@ int RunFetchTool(const QStringList& arguments) {
         return 2;
     }
     source.URL = url.toUtf8();
+    if (IsRtspAddress(source.URL)) {
+        RtspRequest request;
+        request.url = source.URL;
+        request.user = source.UserID;
+        request.password = source.Password;
+        request.transport = transport;
+        request.timeoutSeconds = settings.FetchTimeout;
+        return RunRtspFetch(request, output);
+    }
 
     // The temporary body file lives in a private folder that goes with the run.
     QTemporaryDir data;

@@ -14,9 +14,11 @@
 #include "viewer/dialogs/HelpWindow.h"
 #include "viewer/dialogs/IntervalPair.h"
 #include "viewer/imaging/PictureName.h"
+#include "viewer/rtsp/RtspAddress.h"
 #include "viewer/storage/CameraRecord.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -36,6 +38,10 @@ constexpr int kMaxSaveNum = 2000000000;
 // The Test button's outcome takes two lines below the address; what follows moves down.
 constexpr int kTestRow = 30;
 constexpr int kTestTimeoutSeconds = 30;
+// The stream transport row at the foot of the optional group; what follows moves down.
+constexpr int kTransportRow = 26;
+// The transport list in the order of its entries.
+constexpr RtspTransport kTransports[] = {RtspTransport::Auto, RtspTransport::Tcp, RtspTransport::Udp};
 
 QString TrimRight(QString text) {
     qsizetype n = text.size();
@@ -54,7 +60,7 @@ TCamPropDlg::TCamPropDlg(const SettingsRecord& settings, QWidget* parent)
       OnHelp(&ShowHelp), settings_(settings) {
     setObjectName(QStringLiteral("CamPropDlg"));
     setWindowTitle(QStringLiteral("Camera Properties"));
-    setFixedSize(426, 348 + kTestRow);
+    setFixedSize(426, 348 + kTestRow + kTransportRow);
     UseDialogFont(*this);
     BuildControls();
     Desc->setFocus();
@@ -91,7 +97,7 @@ void TCamPropDlg::BuildControls() {
     TestResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* optional = new QGroupBox(QStringLiteral("Optional"), this);
-    optional->setGeometry(8, 94 + kTestRow, 410, 86);
+    optional->setGeometry(8, 94 + kTestRow, 410, 86 + kTransportRow);
     MakeLabel(optional, QStringLiteral("Address of website (html page)"), 8, 17);
     Web = MakeEdit(optional, "Web", 259, {8, 32, 394, 21});
     Web->setToolTip(QStringLiteral("URL of home page"));
@@ -100,9 +106,17 @@ void TCamPropDlg::BuildControls() {
     MakeLabel(optional, QStringLiteral("Password"), 212, 61);
     Password = MakeEdit(optional, "Password", kShortText, {274, 58, 128, 21});
     ShowAsStars(Password);
+    TransportLabel = MakeLabel(optional, QStringLiteral("RTSP transport"), 8, 88);
+    Transport = new QComboBox(optional);
+    Transport->setObjectName(QStringLiteral("Transport"));
+    Transport->setGeometry(96, 84, 104, 22);
+    Transport->addItems({QStringLiteral("Auto"), QStringLiteral("TCP"), QStringLiteral("UDP")});
+    Transport->setToolTip(QStringLiteral("How the pictures of an rtsp:// camera travel: Auto tries TCP first and "
+                                         "takes UDP when the camera refuses TCP"));
+    TransportLabel->setBuddy(Transport);
 
     auto* saving = new QGroupBox(this);
-    saving->setGeometry(8, 184 + kTestRow, 410, 122);
+    saving->setGeometry(8, 184 + kTestRow + kTransportRow, 410, 122);
     aSave = MakeCheck(saving, "aSave", QStringLiteral("Save Picture Files"), 8, 8);
     FolderLabel = MakeLabel(saving, QStringLiteral("Folder"), 8, 37);
     SaveDir = MakeEdit(saving, "SaveDir", kLongText, {80, 34, 301, 21});
@@ -119,16 +133,18 @@ void TCamPropDlg::BuildControls() {
     Example = MakeEdit(saving, "Example", 32767, {80, 90, 322, 21});
     MakeSampleEdit(Example);
 
-    OKButton = MakeButton(this, "OKButton", QStringLiteral("OK"), {183, 316 + kTestRow, 75, 25});
+    OKButton = MakeButton(this, "OKButton", QStringLiteral("OK"), {183, 316 + kTestRow + kTransportRow, 75, 25});
     OKButton->setDefault(true);
     OKButton->setModalResult(mrOk);
-    CancelButton = MakeButton(this, "CancelButton", QStringLiteral("Cancel"), {263, 316 + kTestRow, 75, 25});
+    CancelButton =
+        MakeButton(this, "CancelButton", QStringLiteral("Cancel"), {263, 316 + kTestRow + kTransportRow, 75, 25});
     CancelButton->setCancel(true);
     CancelButton->setModalResult(mrCancel);
-    HelpButton = MakeButton(this, "HelpButton", QStringLiteral("Help"), {343, 316 + kTestRow, 75, 25});
+    HelpButton = MakeButton(this, "HelpButton", QStringLiteral("Help"), {343, 316 + kTestRow + kTransportRow, 75, 25});
 
-    const QList<QWidget*> order{Desc,  URL,     TestButton, Interval, IntervalMin, Web,          UserID,    Password,
-                                aSave, SaveDir, SaveName,   SaveNum,  OKButton,    CancelButton, HelpButton};
+    const QList<QWidget*> order{Desc,    URL,      TestButton,   Interval,  IntervalMin, Web,
+                                UserID,  Password, Transport,    aSave,     SaveDir,     SaveName,
+                                SaveNum, OKButton, CancelButton, HelpButton};
     for (qsizetype i = 1; i < order.size(); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }
@@ -143,6 +159,7 @@ void TCamPropDlg::BuildControls() {
     connect(SaveNum, &QLineEdit::textChanged, this, &TCamPropDlg::SaveNumChange);
     connect(SaveNumSpin, &TEditSpin::OnClick, this, &TCamPropDlg::SaveNumSpinClick);
     connect(Desc, &QLineEdit::textChanged, this, &TCamPropDlg::DescChange);
+    connect(URL, &QLineEdit::textChanged, this, &TCamPropDlg::URLChange);
     connect(BrowseBtn, &TInsetButton::OnClick, this, &TCamPropDlg::BrowseBtnClick);
     connect(HelpButton, &TInsetButton::OnClick, this, &TCamPropDlg::HelpBtnClick);
     tester_ = new AddressTest(this);
@@ -153,6 +170,7 @@ void TCamPropDlg::BuildControls() {
 }
 
 void TCamPropDlg::Fill(const CameraRecord& record) {
+    camId_ = record.CamID;
     Desc->setText(record.Desc);
     URL->setText(record.URL);
     Web->setText(record.Web);
@@ -163,6 +181,26 @@ void TCamPropDlg::Fill(const CameraRecord& record) {
     SaveNumSpin->setPosition(record.SaveNum);
     UpDownInterval->setPosition(record.Interval);
     aSave->setChecked(record.ASave);
+    extras_ = CameraExtrasFile::AtPaths().Read(record.CamID);
+    SetTransport(extras_.rtspTransport);
+    URLChange();
+}
+
+RtspTransport TCamPropDlg::ChosenTransport() const {
+    const int index = Transport->currentIndex();
+    return index >= 0 && index < static_cast<int>(std::size(kTransports)) ? kTransports[index] : RtspTransport::Auto;
+}
+
+void TCamPropDlg::SetTransport(RtspTransport transport) {
+    const auto* at = std::find(std::begin(kTransports), std::end(kTransports), transport);
+    Transport->setCurrentIndex(at != std::end(kTransports) ? static_cast<int>(at - std::begin(kTransports)) : 0);
+}
+
+void TCamPropDlg::URLChange() {
+    // Only a stream has a transport to choose; the choice stays for a later stream address.
+    const bool rtsp = IsRtspAddress(URL->text().trimmed().toUtf8());
+    TransportLabel->setEnabled(rtsp);
+    Transport->setEnabled(rtsp);
 }
 
 void TCamPropDlg::ReadInto(CameraRecord& record) const {
@@ -299,6 +337,12 @@ void TCamPropDlg::done(int result) {
         Refuse(QStringLiteral("The web address of the picture file is required."), URL);
         return;
     }
+    if (URL->text().trimmed().startsWith(QStringLiteral("rtsps://"), Qt::CaseInsensitive) && !RtspsSupported()) {
+        Refuse(QStringLiteral("This computer's video libraries cannot open secure streams (rtsps://). Use the "
+                              "camera's rtsp:// address instead."),
+               URL);
+        return;
+    }
     if (probe.folderInaccessible) {
         Refuse(QStringLiteral("Cannot access the directory \"") + FolderPartOf(sample) + QLatin1Char('"'), SaveDir);
         return;
@@ -310,6 +354,16 @@ void TCamPropDlg::done(int result) {
         return;
     }
     UpDownInterval->setPosition(IntervalSeconds());
+    if (ChosenTransport() != extras_.rtspTransport) {
+        CameraExtras changed = extras_;
+        changed.rtspTransport = ChosenTransport();
+        QString error;
+        if (!CameraExtrasFile::AtPaths().Write(camId_, changed, &error)) {
+            Refuse(QStringLiteral("The transport choice cannot be stored.\n") + error, Transport);
+            return;
+        }
+        extras_ = changed;
+    }
     QDialog::done(result);
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "viewer/storage/CameraExtras.h"
 #include "viewer/storage/SettingsRecord.h"
 
 #include <QDialog>
 #include <functional>
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -20,8 +22,8 @@ class TEditSpin;
 class TInsetButton;
 struct CameraRecord;
 
-// Edits one camera: name, picture address, refresh time, home page, credentials and picture
-// saving. OK closes only when the name, the address and the picture folder and file name are
+// Edits one camera: name, picture address, refresh time, home page, credentials, the transport
+// of a stream and picture saving. OK closes only when the name, the address and the picture folder and file name are
 // usable; every close, Cancel included, first tries the sample file name (making its folder).
 class TCamPropDlg : public QDialog {
     Q_OBJECT
@@ -33,6 +35,9 @@ public:
     // their fields, a "/" after a folder, the refresh time kept within 5..9999).
     void Fill(const CameraRecord& record);
     void ReadInto(CameraRecord& record) const;
+
+    // The stream transport chosen; stored in the camera's side file by OK when it changed.
+    RtspTransport ChosenTransport() const;
 
     // The refresh time as the close check leaves it.
     int IntervalSeconds() const;
@@ -54,6 +59,8 @@ public:
     QLineEdit* Web = nullptr;
     QLineEdit* UserID = nullptr;
     QLineEdit* Password = nullptr;
+    QLabel* TransportLabel = nullptr;
+    QComboBox* Transport = nullptr; // Auto, TCP, UDP; enabled for rtsp:// addresses
     QCheckBox* aSave = nullptr;
     QLabel* FolderLabel = nullptr;
     QLineEdit* SaveDir = nullptr;
@@ -78,6 +85,7 @@ public:
     void SaveNumSpinClick();
     void UpdateExample();
     void DescChange();
+    void URLChange();
     void BrowseBtnClick();
     void HelpBtnClick();
     // One fetch of the address with the login and the proxy as they stand; the outcome shows
@@ -95,10 +103,13 @@ private:
     void BuildControls();
     bool Refuse(const QString& text, QWidget* focus);
     int Digits() const;
+    void SetTransport(RtspTransport transport);
 
     void ShowTestResult(const AddressTestResult& result);
 
     SettingsRecord settings_;
+    std::int32_t camId_ = 0;
+    CameraExtras extras_; // the camera's side file as Fill found it
     IntervalPair* interval_ = nullptr;
     AddressTest* tester_ = nullptr;
 };

@@ -44,6 +44,10 @@ bool HasJpegHeader(const QByteArray& data);
 // The quality Save As writes.
 constexpr int kSaveQuality = 80;
 
+// The quality frames of video streams are written at (auto save, vexa-fetch): they were
+// compressed once already, and a second lossy pass at 80 shows its blocks.
+constexpr int kStreamFrameQuality = 90;
+
 // Encodes a picture as a colour JPEG. Returns an empty array for an empty picture.
 QByteArray EncodeJpeg(const RgbPicture& picture, int quality = kSaveQuality);
 

@@ -1,48 +1,43 @@
 #include "viewer/mainwindow/CommandTable.h"
 
+#include <array>
+
 namespace vexa {
 namespace {
 
-struct Row {
-    FocusCommand command;
-    bool cameraList;
-    bool tree;
-    bool monitorList;
-};
-
 // Rename stays in the menu with the focus in the monitor list (it renames nothing there), but its
 // button does not.
-constexpr std::array<Row, kFocusCommandCount> kTable{{
-    {FocusCommand::Monitor, true, false, true},
-    {FocusCommand::Properties, true, false, true},
-    {FocusCommand::Open, true, false, true},
-    {FocusCommand::Delete, true, true, false},
-    {FocusCommand::Rename, true, true, true},
-    {FocusCommand::Website, true, false, true},
-    {FocusCommand::DeleteButton, true, true, false},
-    {FocusCommand::RenameButton, true, true, false},
-    {FocusCommand::MonitorButton, true, false, true},
-    {FocusCommand::OpenButton, true, false, true},
-    {FocusCommand::PropertiesButton, true, false, true},
-    {FocusCommand::WebsiteButton, true, false, true},
+constexpr std::array<FocusCommandRow, 12> kTable{{
+    {"MMonitor", true, false, true},
+    {"Properties", true, false, true},
+    {"Open2", true, false, true},
+    {"MDelete", true, true, false},
+    {"Rename1", true, true, true},
+    {"MWebsite", true, false, true},
+    {"SpeedButton3", true, true, false},  // Delete
+    {"SpeedButton4", true, true, false},  // Rename
+    {"SpeedButton7", true, false, true},  // Monitor
+    {"SpeedButton8", true, false, true},  // Open
+    {"SpeedButton9", true, false, true},  // Properties
+    {"SpeedButton11", true, false, true}, // Website
 }};
 
 } // namespace
 
-bool EnabledWithFocusIn(FocusCommand command, FocusList focus) {
-    for (const Row& row : kTable) {
-        if (row.command == command) {
-            switch (focus) {
-            case FocusList::CameraList:
-                return row.cameraList;
-            case FocusList::Tree:
-                return row.tree;
-            case FocusList::MonitorList:
-                return row.monitorList;
-            }
-        }
+bool FocusCommandRow::EnabledWithFocusIn(FocusList focus) const {
+    switch (focus) {
+    case FocusList::CameraList:
+        return cameraList;
+    case FocusList::Tree:
+        return tree;
+    case FocusList::MonitorList:
+        return monitorList;
     }
     return false;
+}
+
+std::span<const FocusCommandRow> FocusCommandRows() {
+    return kTable;
 }
 
 } // namespace vexa

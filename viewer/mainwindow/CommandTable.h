@@ -1,31 +1,24 @@
 #pragma once
 
-#include <array>
+#include <span>
 
 namespace vexa {
 
 // The three lists of the main window that decide which commands make sense.
 enum class FocusList { CameraList, Tree, MonitorList };
 
-// The commands whose menu items and toolbar buttons follow the focus. Pop-up menu items are
-// never disabled.
-enum class FocusCommand {
-    Monitor,
-    Properties,
-    Open,
-    Delete,
-    Rename,
-    Website,
-    DeleteButton,
-    RenameButton,
-    MonitorButton,
-    OpenButton,
-    PropertiesButton,
-    WebsiteButton,
-};
-constexpr int kFocusCommandCount = 12;
+// A menu item or toolbar button that follows the focus: its control's object name and whether
+// it is enabled once each list has received the focus. Pop-up menu items are never disabled.
+struct FocusCommandRow {
+    const char* control;
+    bool cameraList;
+    bool tree;
+    bool monitorList;
 
-// Whether the command is enabled once the list has received the focus.
-bool EnabledWithFocusIn(FocusCommand command, FocusList focus);
+    bool EnabledWithFocusIn(FocusList focus) const;
+};
+
+// Every control that follows the focus, menu items first.
+std::span<const FocusCommandRow> FocusCommandRows();
 
 } // namespace vexa

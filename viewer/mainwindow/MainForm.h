@@ -110,9 +110,36 @@ public:
     bool AllMinimized() const override;
     void LeaveAllMinimized() override;
 
-    // --- Focus and the command table (MainFormMenus.cpp) ---
+    // --- Focus (MainFormMenus.cpp) ---
     // The list that had the keyboard focus last (the tree at first).
     FocusList FocusedList() const { return focusList_; }
+
+    // "E&xit": closes every window and ends the program; the settings are saved on the way out.
+    void ExitClick();
+
+    // The window group and the drops on the tree and the camera list (MainFormWindowGroup.cpp,
+    // MainFormDrop.cpp).
+    WindowGroup& Group() const { return *group_; }
+    CabinetDrop& Drops() const { return *drop_; }
+
+    // The camera of Properties and Website: the focused item of the focused list, or -1.
+    std::int32_t CurrentCamera() const;
+
+    // Refills the camera list from the file for the selected cabinet.
+    void RefillCameraList();
+
+    // The pre-order position of the selected cabinet, -1 when none is selected.
+    int SelectedCabinet() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The monitor list's side of the window shares the window's commands and lists.
+    friend class MainFormMonitor;
+
     // What focus entering the list does: the command table's states.
     void FocusEntered(FocusList list);
 
@@ -132,30 +159,14 @@ public:
     void OptionsClick();
     void ImportClick();
     void ShrinkToTrayClick();
-    // "E&xit": closes every window and ends the program; the settings are saved on the way out.
-    void ExitClick();
-
-    // The window group and the drops on the tree and the camera list (MainFormWindowGroup.cpp,
-    // MainFormDrop.cpp).
-    WindowGroup& Group() const { return *group_; }
-    CabinetDrop& Drops() const { return *drop_; }
     void CaptionBtn1Click(); // "Restore/top all"
     void CaptionBtn2Click(); // "Minimize all"
-
-    // The camera of Properties and Website: the focused item of the focused list, or -1.
-    std::int32_t CurrentCamera() const;
 
     // --- In-place edits accepted (MainFormTree.cpp, MainFormCameraList.cpp) ---
     void TreeEdited(QTreeWidgetItem* item);
     void ListVEdited(QListWidgetItem* item);
 
-    // Refills the camera list from the file for the selected cabinet.
-    void RefillCameraList();
-
-    // The pre-order position of the selected cabinet, -1 when none is selected.
-    int SelectedCabinet() const;
-
-    // Controls.
+    // Controls; each one's object name is its member's name, which tests and help go by.
     QWidget* Panel1 = nullptr;
     TNTreeView* Tree = nullptr;
     QSplitter* Splitter3 = nullptr;
@@ -180,12 +191,6 @@ public:
     QMenu* TPopup = nullptr;
     QMenu* VPopup = nullptr;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     // Panes and sizes (MainFormPanes.cpp).
     void BuildPanes();
     void PlaceFromSettings();
@@ -201,7 +206,6 @@ private:
     void EditEnded();
     void FollowEdits();
     void OpenFromCameraList();
-    void SetFocusCommand(FocusCommand command, bool enabled);
     void CameraListSelectionChanged();
     void SortCameraListSoon();
 

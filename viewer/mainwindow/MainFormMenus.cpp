@@ -167,58 +167,15 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TMainForm::SetFocusCommand(FocusCommand command, bool enabled) {
-    QObject* target = nullptr;
-    switch (command) {
-    case FocusCommand::Monitor:
-        target = MMonitor;
-        break;
-    case FocusCommand::Properties:
-        target = Properties;
-        break;
-    case FocusCommand::Open:
-        target = Open2;
-        break;
-    case FocusCommand::Delete:
-        target = MDelete;
-        break;
-    case FocusCommand::Rename:
-        target = Rename1;
-        break;
-    case FocusCommand::Website:
-        target = MWebsite;
-        break;
-    case FocusCommand::DeleteButton:
-        target = SpeedButton3;
-        break;
-    case FocusCommand::RenameButton:
-        target = SpeedButton4;
-        break;
-    case FocusCommand::MonitorButton:
-        target = SpeedButton7;
-        break;
-    case FocusCommand::OpenButton:
-        target = SpeedButton8;
-        break;
-    case FocusCommand::PropertiesButton:
-        target = SpeedButton9;
-        break;
-    case FocusCommand::WebsiteButton:
-        target = SpeedButton11;
-        break;
-    }
-    if (auto* action = qobject_cast<QAction*>(target)) {
-        action->setEnabled(enabled);
-    } else if (auto* widget = qobject_cast<QWidget*>(target)) {
-        widget->setEnabled(enabled);
-    }
-}
-
 void TMainForm::FocusEntered(FocusList list) {
     focusList_ = list;
-    for (int i = 0; i < kFocusCommandCount; ++i) {
-        const auto command = static_cast<FocusCommand>(i);
-        SetFocusCommand(command, EnabledWithFocusIn(command, list));
+    for (const FocusCommandRow& row : FocusCommandRows()) {
+        QObject* control = findChild<QObject*>(QLatin1String(row.control));
+        if (auto* action = qobject_cast<QAction*>(control)) {
+            action->setEnabled(row.EnabledWithFocusIn(list));
+        } else if (auto* widget = qobject_cast<QWidget*>(control)) {
+            widget->setEnabled(row.EnabledWithFocusIn(list));
+        }
     }
 }
 

@@ -6,11 +6,13 @@
 #include "viewer/util/DesignPixels.h"
 
 #include <QAction>
-#include <QHBoxLayout>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 
 namespace vexa {
@@ -37,11 +39,10 @@ MonitorPanel::MonitorPanel(QWidget* parent) : QFrame(parent) {
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
 
+    // The strip has no layout: each label sits over its column of the list (see PlaceHeaderLabels).
     Panel3 = new QWidget(this);
     Panel3->setObjectName(QStringLiteral("Panel3"));
-    auto* strip = new QHBoxLayout(Panel3);
-    strip->setContentsMargins(0, 0, 0, 0);
-    strip->setSpacing(0);
+    Panel3->installEventFilter(this);
     Label1 = HeaderLabel(Panel3, "Label1", QStringLiteral("  Monitoring"), QStringLiteral("Camera description"),
                          Qt::AlignLeft);
     Label2 = HeaderLabel(Panel3, "Label2", QStringLiteral("Image Age "), QStringLiteral("The picture's age"),
@@ -50,11 +51,6 @@ MonitorPanel::MonitorPanel(QWidget* parent) : QFrame(parent) {
                          Qt::AlignHCenter);
     Label4 = HeaderLabel(Panel3, "Label4", QStringLiteral("  Status"), QStringLiteral("Network status"), Qt::AlignLeft);
     Label5 = HeaderLabel(Panel3, "Label5", QString(), QString(), Qt::AlignLeft);
-    strip->addWidget(Label1, 1);
-    strip->addWidget(Label2);
-    strip->addWidget(Label3);
-    strip->addWidget(Label4);
-    strip->addWidget(Label5);
     column->addWidget(Panel3);
 
     ListM = new TNReportView(this);
@@ -100,7 +96,34 @@ MonitorPanel::MonitorPanel(QWidget* parent) : QFrame(parent) {
     connect(ListM, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { MPopup->popup(ListM->viewport()->mapToGlobal(pos)); });
 
+    // The strip goes before the list when the panel is destroyed: the list's last changes of its
+    // columns must not reach labels that are gone.
+    connect(ListM->header(), &QHeaderView::sectionResized, Panel3, [this] { PlaceHeaderLabels(); });
+    connect(ListM->horizontalScrollBar(), &QScrollBar::valueChanged, Panel3, [this] { PlaceHeaderLabels(); });
+
     MeasureColumns(1.0);
+}
+
+bool MonitorPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Panel3 && event->type() == QEvent::Resize) {
+        PlaceHeaderLabels();
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void MonitorPanel::PlaceHeaderLabels() {
+    // Where the window is too narrow for every column the list scrolls sideways; its labels go
+    // with it and are cut off before the strip's end, never squeezed over each other.
+    const int height = Panel3->height();
+    const int end = Panel3->width() - Label5->width();
+    const int offset = ListM->viewport()->x();
+    const std::array<QLabel*, 4> labels{Label1, Label2, Label3, Label4};
+    for (int column = 0; column < static_cast<int>(labels.size()); ++column) {
+        const int left = offset + ListM->header()->sectionViewportPosition(column);
+        const int right = std::min(left + ListM->columnWidth(column), end);
+        labels[column]->setGeometry(left, 0, std::max(0, right - left), height);
+    }
+    Label5->setGeometry(end, 0, Label5->width(), height);
 }
 
 void MonitorPanel::MeasureColumns(double s) {
@@ -109,12 +132,10 @@ void MonitorPanel::MeasureColumns(double s) {
     const std::array<int, 3> widths =
         MonitorColumnWidths([&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
     ListM->setColumnWidth(kColumnImageAge, widths[0]);
-    Label2->setFixedWidth(widths[0]);
     ListM->setColumnWidth(kColumnTimer, widths[1]);
-    Label3->setFixedWidth(widths[1]);
     ListM->setColumnWidth(kColumnConnection, widths[2]);
-    Label4->setFixedWidth(widths[2]);
-    Label5->setFixedWidth(Scaled(16, s) + 2);
+    Label5->resize(Scaled(16, s) + 2, Label5->height());
+    PlaceHeaderLabels();
 }
 
 void MonitorPanel::FitColumns(int windowWidth, double s) {

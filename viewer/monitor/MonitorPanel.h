@@ -27,6 +27,9 @@ public:
     // (outer) pixels wide.
     void FitColumns(int windowWidth, double s);
 
+    // The labels of the header strip over the list's columns as they are now.
+    void PlaceHeaderLabels();
+
     // A drag over the list is accepted only from `source`; a drop runs `onDrop`.
     void AcceptDragsFrom(QObject* source, std::function<void()> onDrop);
 
@@ -43,6 +46,9 @@ public:
     QAction* MPOpen = nullptr;
     QAction* MPWebsite = nullptr;
     QAction* MPProperties = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 } // namespace vexa

@@ -22,6 +22,9 @@ QByteArray Serialise(const std::map<int, CameraExtras>& all) {
         if (extras.followRedirects) {
             out += id + " redirects 1\n";
         }
+        if (extras.rtspTransport != RtspTransport::Auto) {
+            out += id + " transport " + RtspTransportName(extras.rtspTransport) + '\n';
+        }
     }
     return out;
 }
@@ -53,6 +56,10 @@ std::map<int, CameraExtras> CameraExtrasFile::ReadAll() const {
             all[camId].pinnedFingerprint = parts[2].toLower();
         } else if (parts[1] == "redirects" && (parts[2] == "1" || parts[2] == "0")) {
             all[camId].followRedirects = parts[2] == "1";
+        } else if (parts[1] == "transport") {
+            if (const std::optional<RtspTransport> transport = ParseRtspTransport(parts[2])) {
+                all[camId].rtspTransport = *transport;
+            }
         }
     }
     return all;

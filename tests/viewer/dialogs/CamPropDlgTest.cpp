@@ -9,10 +9,14 @@
 #include "viewer/dialogs/DirPickDlg.h"
 #include "viewer/dialogs/FolderProbe.h"
 #include "viewer/dialogs/IntervalPair.h"
+#include "viewer/paths/AppPaths.h"
+#include "viewer/rtsp/RtspAddress.h"
+#include "viewer/storage/CameraExtras.h"
 #include "viewer/storage/CameraRecord.h"
 #include "viewer/storage/SettingsRecord.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -88,6 +92,7 @@ TEST(SampleProbe, TellsAnUnusableFolderFromARefusedName) {
 class CamPropDlgTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        InitPaths(dir_.path());
         settings_.SaveFileDigits = 5;
         settings_.DefSaveDir = dir_.file(QStringLiteral("default/"));
         record_.Desc = QStringLiteral("Harbour");
@@ -124,7 +129,7 @@ protected:
 TEST_F(CamPropDlgTest, OpensWithTheRecordAndItsSampleName) {
     TCamPropDlg& d = Open();
     EXPECT_EQ(d.windowTitle(), "Camera Properties");
-    EXPECT_EQ(d.size(), QSize(426, 378));
+    EXPECT_EQ(d.size(), QSize(426, 404));
     EXPECT_EQ(d.Interval->text(), "60");
     EXPECT_EQ(d.IntervalMin->text(), "1:00");
     EXPECT_EQ(d.SaveNum->text(), "7"); // plain at first, padded only by the spin
@@ -326,6 +331,51 @@ TEST_F(CamPropDlgTest, CloseCheckRefusesWithItsMessages) {
         if (c.focus) {
             EXPECT_EQ(d.focusWidget()->objectName(), c.focus) << c.what;
         }
+    }
+}
+
+TEST_F(CamPropDlgTest, TransportChoiceIsForStreamsAndKeptInTheSideFile) {
+    const QByteArray pin(64, 'a');
+    record_.CamID = 42;
+    ASSERT_TRUE(CameraExtrasFile::AtPaths().Write(42, {pin, true, RtspTransport::Tcp}));
+    record_.URL = QStringLiteral("http://127.0.0.1/cam.jpg");
+    TCamPropDlg& d = Open();
+    EXPECT_EQ(d.Transport->currentText(), "TCP");
+    EXPECT_FALSE(d.Transport->isEnabled());
+    Retype(d.URL, QStringLiteral("RTSP://127.0.0.1:8554/main"));
+    EXPECT_TRUE(d.Transport->isEnabled());
+    d.Password->setFocus();
+    QTest::keyClick(d.Password, Qt::Key_Tab);
+    EXPECT_EQ(d.focusWidget(), d.Transport);
+
+    // Cancel stores nothing; OK stores the choice beside what the side file held already.
+    d.Transport->setCurrentIndex(2);
+    QTest::mouseClick(d.CancelButton, Qt::LeftButton);
+    EXPECT_EQ(CameraExtrasFile::AtPaths().Read(42).rtspTransport, RtspTransport::Tcp);
+    TCamPropDlg& again = Open();
+    Retype(again.URL, QStringLiteral("rtsp://127.0.0.1:8554/main"));
+    again.Transport->setFocus();
+    QTest::keyClick(again.Transport, Qt::Key_Down); // TCP -> UDP
+    EXPECT_EQ(again.ChosenTransport(), RtspTransport::Udp);
+    QTest::mouseClick(again.OKButton, Qt::LeftButton);
+    EXPECT_EQ(again.result(), mrOk);
+    const CameraExtras stored = CameraExtrasFile::AtPaths().Read(42);
+    EXPECT_EQ(stored, (CameraExtras{pin, true, RtspTransport::Udp}));
+    EXPECT_EQ(CameraExtrasFile::AtPaths().Read(41), CameraExtras{});
+}
+
+TEST_F(CamPropDlgTest, SecureStreamsOnlyWhereTheLibrariesHaveThem) {
+    record_.URL = QStringLiteral("rtsps://127.0.0.1:8322/main");
+    TCamPropDlg& d = Open();
+    test::ScriptedMessages messages;
+    QTest::mouseClick(d.OKButton, Qt::LeftButton);
+    if (RtspsSupported()) {
+        EXPECT_EQ(d.result(), mrOk);
+        EXPECT_TRUE(messages.asked().isEmpty());
+    } else {
+        EXPECT_TRUE(d.isVisible());
+        ASSERT_EQ(messages.asked().size(), 1);
+        EXPECT_TRUE(messages.asked().front().text.contains("rtsps://"));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace vexa;
@@ -197,6 +198,31 @@ TEST(SaveJpegFile, WritesQuality80ThatDecodesCloseToTheOriginal) {
     const qsizetype size80 = QFile(name).size();
     EXPECT_LT(size80, EncodeJpeg(picture, 95).size());
     EXPECT_GT(size80, EncodeJpeg(picture, 50).size());
+}
+
+TEST(EncodeJpeg, RowsWithPaddingEncodeLikePackedRows) {
+    // Decoded video frames come with rows padded for the converter's vector code.
+    RgbPicture packed(50, 30);
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 50; ++x) {
+            packed.row(y)[3 * x] = static_cast<std::uint8_t>(x * 5);
+            packed.row(y)[3 * x + 1] = static_cast<std::uint8_t>(y * 8);
+            packed.row(y)[3 * x + 2] = static_cast<std::uint8_t>(x < 25 ? 40 : 200);
+        }
+    }
+    RgbPicture padded;
+    padded.width = 50;
+    padded.height = 30;
+    padded.stride = 192;
+    padded.pixels.assign(static_cast<std::size_t>(padded.stride) * 30, 0xAB);
+    for (int y = 0; y < 30; ++y) {
+        std::memcpy(padded.row(y), packed.row(y), 150);
+    }
+    const QByteArray bytes = EncodeJpeg(padded, kStreamFrameQuality);
+    EXPECT_EQ(bytes, EncodeJpeg(packed, kStreamFrameQuality));
+    const DecodeResult back = DecodeJpeg(bytes);
+    ASSERT_TRUE(back.ok());
+    EXPECT_LT(MeanAbsoluteDifference(packed, back.picture), 3.0);
 }
 
 TEST(SaveJpegFile, UnwritablePlaceAndEmptyPictureReportAReason) {

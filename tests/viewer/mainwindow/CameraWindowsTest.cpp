@@ -3,6 +3,7 @@
 #include "platform/gui/Metrics.h"
 #include "tests/support/NginxPeer.h"
 #include "tests/support/PeerProcess.h"
+#include "tests/viewer/mainwindow/MainWindowControls.h"
 #include "tests/viewer/mainwindow/MainWindowFixture.h"
 #include "viewer/camera/CameraForm.h"
 #include "viewer/controls/NListView.h"
@@ -17,6 +18,10 @@
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
+
+using vexa::test::Control;
+using vexa::test::ListVOf;
+using vexa::test::MenuItem;
 
 namespace vexa {
 namespace {
@@ -54,7 +59,7 @@ protected:
             Add(c);
         }
         TMainForm& form = Start();
-        form.Timer1->stop(); // the test gives the ticks
+        Control<QTimer>(form, "Timer1")->stop(); // the test gives the ticks
         return form;
     }
 
@@ -259,15 +264,15 @@ TEST_F(StaggeredOpenTest, ThreeSelectedCamerasStartTheirFirstFetches0And2And4Sec
     form.show();
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    ASSERT_EQ(form.ListV->count(), 3);
-    QTest::mouseClick(form.ListV->viewport(), Qt::LeftButton, {},
-                      form.ListV->visualItemRect(form.ListV->item(0)).center());
-    QTest::mouseClick(form.ListV->viewport(), Qt::LeftButton, Qt::ShiftModifier,
-                      form.ListV->visualItemRect(form.ListV->item(2)).center());
-    ASSERT_EQ(form.ListV->selectedItems().size(), 3);
+    ASSERT_EQ(ListVOf(form)->count(), 3);
+    QTest::mouseClick(ListVOf(form)->viewport(), Qt::LeftButton, {},
+                      ListVOf(form)->visualItemRect(ListVOf(form)->item(0)).center());
+    QTest::mouseClick(ListVOf(form)->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      ListVOf(form)->visualItemRect(ListVOf(form)->item(2)).center());
+    ASSERT_EQ(ListVOf(form)->selectedItems().size(), 3);
     ASSERT_EQ(form.FocusedList(), FocusList::CameraList);
 
-    form.Open2->trigger();
+    MenuItem(form, "Open2")->trigger();
     ASSERT_EQ(form.CameraWindows().Windows().size(), 3u);
     const auto fetches = [&](int camId) { return Window(camId)->Feed().Fetches().size(); };
     EXPECT_EQ(fetches(20), 1u);

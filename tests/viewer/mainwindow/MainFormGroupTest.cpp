@@ -1,4 +1,5 @@
 // The window group, the drops and the import as the main window wires them.
+#include "tests/viewer/mainwindow/MainWindowControls.h"
 #include "tests/viewer/mainwindow/MainWindowFixture.h"
 #include "viewer/camera/CameraForm.h"
 #include "viewer/controls/CaptionBtn.h"
@@ -24,6 +25,11 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+using vexa::test::Control;
+using vexa::test::ListVOf;
+using vexa::test::MenuItem;
+using vexa::test::TreeOf;
+
 namespace vexa {
 namespace {
 
@@ -47,15 +53,15 @@ protected:
             Add(c);
         }
         TMainForm& form = Start();
-        form.Timer1->stop();
+        Control<QTimer>(form, "Timer1")->stop();
         form.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
         return form;
     }
     QStringList Listed() const {
         QStringList out;
-        for (int i = 0; i < form_->ListV->count(); ++i) {
-            out << form_->ListV->item(i)->text();
+        for (int i = 0; i < ListVOf(*form_)->count(); ++i) {
+            out << ListVOf(*form_)->item(i)->text();
         }
         return out;
     }
@@ -116,9 +122,9 @@ TEST_F(MainFormGroupTest, CaptionButtonsOfBothKindsOfWindow) {
     TCameraForm* pier = Open(2);
     TCameraForm* quay = Open(4);
     ASSERT_TRUE(pier && quay);
-    EXPECT_EQ(form.CaptionBtn1->Hint(), QStringLiteral("Restore/top all"));
-    EXPECT_EQ(form.CaptionBtn2->Hint(), QStringLiteral("Minimize all"));
-    EXPECT_EQ(form.CaptionBtn1->Glyph(), QChar('2'));
+    EXPECT_EQ(Control<TCaptionBtn>(form, "CaptionBtn1")->Hint(), QStringLiteral("Restore/top all"));
+    EXPECT_EQ(Control<TCaptionBtn>(form, "CaptionBtn2")->Hint(), QStringLiteral("Minimize all"));
+    EXPECT_EQ(Control<TCaptionBtn>(form, "CaptionBtn1")->Glyph(), QChar('2'));
 
     emit pier->CaptionBtn2->OnClick(); // "Minimize all" on a camera window
     EXPECT_TRUE(form.AllMinimized());
@@ -129,7 +135,7 @@ TEST_F(MainFormGroupTest, CaptionButtonsOfBothKindsOfWindow) {
     EXPECT_FALSE(pier->isMinimized() || quay->isMinimized());
     EXPECT_TRUE(form.isMinimized());
 
-    emit form.CaptionBtn2->OnClick();
+    emit Control<TCaptionBtn>(form, "CaptionBtn2")->OnClick();
     EXPECT_TRUE(pier->isMinimized());
     // The user restores one camera window: the whole group is visible again.
     pier->setWindowState(Qt::WindowNoState);
@@ -137,7 +143,7 @@ TEST_F(MainFormGroupTest, CaptionButtonsOfBothKindsOfWindow) {
     EXPECT_TRUE(quay->isVisible());
 
     form.Settings().CIncludeMain = true;
-    emit form.CaptionBtn1->OnClick();
+    emit Control<TCaptionBtn>(form, "CaptionBtn1")->OnClick();
     EXPECT_FALSE(form.isMinimized());
 }
 
@@ -156,7 +162,7 @@ TEST_F(MainFormGroupTest, ExitFromTheTrayMenuEndsTheProgram) {
 
 TEST_F(MainFormGroupTest, ImportShowsTheNewCabinetsAndKeepsTheSelection) {
     TMainForm& form = StartWith({Camera(2, QStringLiteral("Pier"), 1)});
-    form.Tree->setCurrentItem(form.Tree->topLevelItem(1));
+    TreeOf(form)->setCurrentItem(TreeOf(form)->topLevelItem(1));
     const QString source = folder_.path() + QStringLiteral("/other");
     QDir().mkpath(source);
     {
@@ -172,30 +178,30 @@ TEST_F(MainFormGroupTest, ImportShowsTheNewCabinetsAndKeepsTheSelection) {
         dialog.Edit2->setText(QStringLiteral("Friends"));
         return int(mrOk);
     });
-    form.Import1->trigger();
+    MenuItem(form, "Import1")->trigger();
 
     EXPECT_EQ(Read(Paths().CabinetFile), "General\r\nWeather\r\nFriends\r\n\tAbroad\r\n");
-    ASSERT_EQ(form.Tree->topLevelItemCount(), 3);
-    EXPECT_EQ(form.Tree->topLevelItem(2)->text(0), QStringLiteral("Friends"));
-    EXPECT_EQ(form.Tree->currentItem(), form.Tree->topLevelItem(1));
+    ASSERT_EQ(TreeOf(form)->topLevelItemCount(), 3);
+    EXPECT_EQ(TreeOf(form)->topLevelItem(2)->text(0), QStringLiteral("Friends"));
+    EXPECT_EQ(TreeOf(form)->currentItem(), TreeOf(form)->topLevelItem(1));
     EXPECT_EQ(Listed(), QStringList{QStringLiteral("Pier")});
-    form.Tree->setCurrentItem(form.Tree->topLevelItem(2)->child(0));
+    TreeOf(form)->setCurrentItem(TreeOf(form)->topLevelItem(2)->child(0));
     EXPECT_EQ(Listed(), QStringList{QStringLiteral("Far away")});
     EXPECT_TRUE(form.isEnabled());
 }
 
 TEST_F(MainFormGroupTest, DropsReachTheFiles) {
     TMainForm& form = StartWith({Camera(2, QStringLiteral("Pier"), 0), Camera(4, QStringLiteral("Quay"), 0)});
-    ASSERT_TRUE(form.Tree->HasNDragDrop());
-    ASSERT_TRUE(form.ListV->HasNDragDrop());
-    form.Tree->setCurrentItem(form.Tree->topLevelItem(0));
-    form.ListV->item(0)->setSelected(true); // Pier
-    QTreeWidgetItem* weather = form.Tree->topLevelItem(1);
-    const QPoint at = form.Tree->visualItemRect(weather).center();
+    ASSERT_TRUE(TreeOf(form)->HasNDragDrop());
+    ASSERT_TRUE(ListVOf(form)->HasNDragDrop());
+    TreeOf(form)->setCurrentItem(TreeOf(form)->topLevelItem(0));
+    ListVOf(form)->item(0)->setSelected(true); // Pier
+    QTreeWidgetItem* weather = TreeOf(form)->topLevelItem(1);
+    const QPoint at = TreeOf(form)->visualItemRect(weather).center();
     bool accept = false;
     int cursor = crNoChoice;
-    form.Tree->NDragOver(form.ListV, at.x(), at.y(), accept, cursor);
-    form.Tree->NDragDrop(form.ListV, at.x(), at.y(), Qt::LeftButton, crCabInsert);
+    TreeOf(form)->NDragOver(ListVOf(form), at.x(), at.y(), accept, cursor);
+    TreeOf(form)->NDragDrop(ListVOf(form), at.x(), at.y(), Qt::LeftButton, crCabInsert);
     EXPECT_EQ(Placement(), (QStringList{QStringLiteral("2:1"), QStringLiteral("4:0")}));
     EXPECT_EQ(Listed(), QStringList{QStringLiteral("Quay")});
 }
@@ -236,7 +242,7 @@ TEST_F(MainFormGroupTest, ChangeAllReachesEveryRecordAndOpenWindow) {
         QTest::mouseClick(d.ViewBtn, Qt::LeftButton);
         QTest::mouseClick(d.CancelButton, Qt::LeftButton); // Change All stays in force
     });
-    form.Options1->trigger();
+    MenuItem(form, "Options1")->trigger();
 
     for (const CameraRecord& r : CameraList::AtPaths().ReadAll()) {
         EXPECT_EQ(r.SaveDir, folder + QLatin1Char('/')) << r.CamID;
@@ -261,7 +267,7 @@ TEST_F(MainFormGroupTest, ConfirmedOptionsAreSaved) {
         d.Edit2->setText(QStringLiteral("Schlüssel"));
         QTest::mouseClick(d.OKButton, Qt::LeftButton);
     });
-    form.Options1->trigger();
+    MenuItem(form, "Options1")->trigger();
     const LoadedSettings saved = LoadSettings(Paths().SettingsFile, QSize(1280, 900));
     EXPECT_TRUE(saved.settings.ConfirmDelete);
     EXPECT_TRUE(IsProtectedTrayPassword(saved.settings.TrayPassword));

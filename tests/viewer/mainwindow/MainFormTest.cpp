@@ -3,6 +3,7 @@
 #include "platform/gui/Metrics.h"
 #include "platform/gui/WindowBounds.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/viewer/mainwindow/MainWindowControls.h"
 #include "viewer/controls/NListView.h"
 #include "viewer/controls/NTreeView.h"
 #include "viewer/mainwindow/CameraListView.h"
@@ -16,6 +17,10 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+using vexa::test::Control;
+using vexa::test::ListVOf;
+using vexa::test::TreeOf;
 
 using namespace vexa;
 
@@ -151,7 +156,7 @@ TEST_F(MainFormTest, HeartbeatStampsTheClockIntoLastTick) {
     now += 1.0 / 86400.0;
     form.Timer1Timer();
     EXPECT_EQ(form.Settings().LastTick, now);
-    EXPECT_TRUE(form.Timer1->isActive());
+    EXPECT_TRUE(Control<QTimer>(form, "Timer1")->isActive());
 }
 
 TEST_F(MainFormTest, CabinetTreeWithABadLevelIsReportedOnceAndKeepsWhatWasRead) {
@@ -160,9 +165,9 @@ TEST_F(MainFormTest, CabinetTreeWithABadLevelIsReportedOnceAndKeepsWhatWasRead) 
     TMainForm form(countingHooks());
     ASSERT_EQ(messages_.asked().size(), 1);
     EXPECT_EQ(messages_.asked().front().text, QStringLiteral("Invalid level (3) for item \"Too deep\""));
-    ASSERT_EQ(form.Tree->topLevelItemCount(), 1);
-    EXPECT_EQ(form.Tree->topLevelItem(0)->child(0)->text(0), QStringLiteral("Traffic"));
-    EXPECT_EQ(form.Tree->currentItem(), form.Tree->topLevelItem(0));
+    ASSERT_EQ(TreeOf(form)->topLevelItemCount(), 1);
+    EXPECT_EQ(TreeOf(form)->topLevelItem(0)->child(0)->text(0), QStringLiteral("Traffic"));
+    EXPECT_EQ(TreeOf(form)->currentItem(), TreeOf(form)->topLevelItem(0));
 }
 
 TEST_F(MainFormTest, TemporaryPicturesGoAtCreationAndAtExit) {
@@ -197,24 +202,24 @@ TEST_F(MainFormTest, TheSelectedCabinetListsItsCamerasAlphabetically) {
     TMainForm form(countingHooks());
     const auto captions = [&] {
         QStringList out;
-        for (int i = 0; i < form.ListV->count(); ++i) {
-            out << form.ListV->item(i)->text();
+        for (int i = 0; i < ListVOf(form)->count(); ++i) {
+            out << ListVOf(form)->item(i)->text();
         }
         return out;
     };
     EXPECT_EQ(captions(), (QStringList{"Beach", "Harbour", "Pier"}));
-    EXPECT_EQ(CamIdOf(form.ListV->item(0)), 11);
+    EXPECT_EQ(CamIdOf(ListVOf(form)->item(0)), 11);
 
-    form.Tree->setCurrentItem(form.Tree->topLevelItem(0)->child(0)); // Traffic, position 1
+    TreeOf(form)->setCurrentItem(TreeOf(form)->topLevelItem(0)->child(0)); // Traffic, position 1
     EXPECT_EQ(captions(), QStringList{"Bridge"});
-    form.Tree->setCurrentItem(form.Tree->topLevelItem(1)); // Weather, position 2
+    TreeOf(form)->setCurrentItem(TreeOf(form)->topLevelItem(1)); // Weather, position 2
     EXPECT_EQ(captions(), QStringList{"Airport"});
 }
 
 TEST_F(MainFormTest, AMissingCameraListIsCreatedEmptyAndPrivate) {
     ASSERT_TRUE(SaveSettings(Paths().SettingsFile, defaults_));
     TMainForm form(countingHooks());
-    EXPECT_EQ(form.ListV->count(), 0);
+    EXPECT_EQ(ListVOf(form)->count(), 0);
     const QFileInfo info(Paths().CamListFile);
     EXPECT_TRUE(info.exists());
     EXPECT_EQ(info.size(), 0);

@@ -1,6 +1,7 @@
 // The main window's commands end to end on prepared data folders: each test looks at the camera
 // list and cabinet files after the command.
 #include "platform/gui/WindowBounds.h"
+#include "tests/viewer/mainwindow/MainWindowControls.h"
 #include "tests/viewer/mainwindow/MainWindowFixture.h"
 #include "viewer/camera/CameraForm.h"
 #include "viewer/controls/NListView.h"
@@ -8,19 +9,34 @@
 #include "viewer/controls/NTreeView.h"
 #include "viewer/dialogs/HelpWindow.h"
 #include "viewer/mainwindow/CameraListView.h"
+#include "viewer/mainwindow/WindowGroup.h"
 #include "viewer/storage/CameraExtras.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
+#include <functional>
+
+using vexa::test::Button;
+using vexa::test::Control;
+using vexa::test::ListMOf;
+using vexa::test::ListVOf;
+using vexa::test::MenuItem;
+using vexa::test::TreeOf;
 
 namespace vexa {
 namespace {
@@ -41,7 +57,7 @@ protected:
             Add(Camera(10 + p, QString::fromLatin1(names[p]), p));
         }
         TMainForm& form = Start();
-        form.Timer1->stop();
+        Control<QTimer>(form, "Timer1")->stop();
         form.show();
         form.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
@@ -49,14 +65,14 @@ protected:
     }
 
     QTreeWidgetItem* Node(const QString& name) const {
-        const QList<QTreeWidgetItem*> found = form_->Tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        const QList<QTreeWidgetItem*> found = TreeOf(*form_)->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
         return found.isEmpty() ? nullptr : found.front();
     }
 
     QStringList ListCaptions() const {
         QStringList out;
-        for (int i = 0; i < form_->ListV->count(); ++i) {
-            out << form_->ListV->item(i)->text();
+        for (int i = 0; i < ListVOf(*form_)->count(); ++i) {
+            out << ListVOf(*form_)->item(i)->text();
         }
         return out;
     }
@@ -69,21 +85,21 @@ protected:
 
     void FocusTree(QTreeWidgetItem* node) {
         Activate();
-        form_->Tree->setFocus();
-        form_->Tree->setCurrentItem(node);
+        TreeOf(*form_)->setFocus();
+        TreeOf(*form_)->setCurrentItem(node);
         ASSERT_EQ(form_->FocusedList(), FocusList::Tree);
     }
 
     // Focus in the camera list with the given items selected.
     void SelectInList(const QStringList& selected) {
         Activate();
-        form_->ListV->setFocus();
-        form_->ListV->clearSelection();
-        for (int i = 0; i < form_->ListV->count(); ++i) {
-            QListWidgetItem* item = form_->ListV->item(i);
+        ListVOf(*form_)->setFocus();
+        ListVOf(*form_)->clearSelection();
+        for (int i = 0; i < ListVOf(*form_)->count(); ++i) {
+            QListWidgetItem* item = ListVOf(*form_)->item(i);
             if (selected.contains(item->text())) {
                 item->setSelected(true);
-                form_->ListV->setCurrentItem(item, QItemSelectionModel::Select);
+                ListVOf(*form_)->setCurrentItem(item, QItemSelectionModel::Select);
             }
         }
         ASSERT_EQ(form_->FocusedList(), FocusList::CameraList);
@@ -107,9 +123,9 @@ protected:
 TEST_F(MainWindowCommandsTest, ANewCabinetInTheMiddleOfTheTreeKeepsLaterCamerasAttached) {
     TMainForm& form = StartWithTree();
     FocusTree(Node(QStringLiteral("Traffic")));
-    form.SpeedButton1->click();
+    Button(form, "SpeedButton1")->click();
     // The new node is the last child of Traffic, after Bridges: position 3.
-    QTreeWidgetItem* made = form.Tree->currentItem();
+    QTreeWidgetItem* made = TreeOf(form)->currentItem();
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->text(0), QStringLiteral("New Cabinet"));
     EXPECT_EQ(made->parent(), Node(QStringLiteral("Traffic")));
@@ -118,22 +134,22 @@ TEST_F(MainWindowCommandsTest, ANewCabinetInTheMiddleOfTheTreeKeepsLaterCamerasA
     EXPECT_EQ(Read(Paths().CabinetFile), "General\r\n\tTraffic\r\n\t\tBridges\r\n\t\tNew Cabinet\r\nHarbour\r\n"
                                          "\tPiers\r\nWeather\r\n");
     // Its name is being edited; the typed name is saved.
-    EXPECT_EQ(form.MDelete->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    TypeAndEnter(form.Tree->viewport(), QStringLiteral("Tunnels"));
-    EXPECT_EQ(form.MDelete->shortcut(), QKeySequence(Qt::Key_Delete));
+    EXPECT_EQ(MenuItem(form, "MDelete")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    TypeAndEnter(TreeOf(form)->viewport(), QStringLiteral("Tunnels"));
+    EXPECT_EQ(MenuItem(form, "MDelete")->shortcut(), QKeySequence(Qt::Key_Delete));
     EXPECT_EQ(Read(Paths().CabinetFile), "General\r\n\tTraffic\r\n\t\tBridges\r\n\t\tTunnels\r\nHarbour\r\n"
                                          "\tPiers\r\nWeather\r\n");
-    form.Tree->setCurrentItem(Node(QStringLiteral("Harbour")));
+    TreeOf(form)->setCurrentItem(Node(QStringLiteral("Harbour")));
     EXPECT_EQ(ListCaptions(), QStringList{"Harbour cam"});
 }
 
 TEST_F(MainWindowCommandsTest, ANewCabinetWithNoneSelectedIsTheLastTopLevelOne) {
     TMainForm& form = StartWithTree();
-    form.Tree->setFocus();
-    form.Tree->setCurrentItem(nullptr);
-    form.NewCabinet1->trigger();
-    ASSERT_NE(form.Tree->currentItem(), nullptr);
-    EXPECT_EQ(form.Tree->indexOfTopLevelItem(form.Tree->currentItem()), 3);
+    TreeOf(form)->setFocus();
+    TreeOf(form)->setCurrentItem(nullptr);
+    MenuItem(form, "NewCabinet1")->trigger();
+    ASSERT_NE(TreeOf(form)->currentItem(), nullptr);
+    EXPECT_EQ(TreeOf(form)->indexOfTopLevelItem(TreeOf(form)->currentItem()), 3);
     EXPECT_EQ(Placement(), (QStringList{"10:0", "11:1", "12:2", "13:3", "14:4", "15:5"}));
     EXPECT_TRUE(Read(Paths().CabinetFile).endsWith("Weather\r\nNew Cabinet\r\n"));
 }
@@ -141,17 +157,17 @@ TEST_F(MainWindowCommandsTest, ANewCabinetWithNoneSelectedIsTheLastTopLevelOne) 
 TEST_F(MainWindowCommandsTest, ACabinetRenamedInPlaceIsSavedAsTyped) {
     TMainForm& form = StartWithTree();
     FocusTree(Node(QStringLiteral("Piers")));
-    QTest::keyClick(form.Tree, Qt::Key_F2);
+    QTest::keyClick(TreeOf(form), Qt::Key_F2);
     const QString name = QStringLiteral("Ünïcødé \"quoted\" a/b\\c  ");
-    TypeAndEnter(form.Tree->viewport(), name);
+    TypeAndEnter(TreeOf(form)->viewport(), name);
     EXPECT_EQ(Read(Paths().CabinetFile),
               QByteArray("General\r\n\tTraffic\r\n\t\tBridges\r\nHarbour\r\n\t") + name.toUtf8() + "\r\nWeather\r\n");
     form_.reset();
     // After a new start the name is back as typed, with its cameras.
     TMainForm& again = Start();
-    QTreeWidgetItem* renamed = again.Tree->topLevelItem(1)->child(0);
+    QTreeWidgetItem* renamed = TreeOf(again)->topLevelItem(1)->child(0);
     EXPECT_EQ(renamed->text(0), name);
-    again.Tree->setCurrentItem(renamed);
+    TreeOf(again)->setCurrentItem(renamed);
     EXPECT_EQ(ListCaptions(), QStringList{"Piers cam"});
 }
 
@@ -162,7 +178,7 @@ TEST_F(MainWindowCommandsTest, DeletingACabinetDropsItsSubtreesCamerasAndKeepsTh
     form.OpenCameraWindow(12, 0, nullptr, {}, true); // Bridges cam, inside the deleted sub-tree
     form.OpenCameraWindow(13, 0, nullptr, {}, true);
     FocusTree(Node(QStringLiteral("Traffic")));
-    form.SpeedButton3->click();
+    Button(form, "SpeedButton3")->click();
     EXPECT_EQ(Placement(), (QStringList{"10:0", "13:1", "14:2", "15:3"}));
     EXPECT_EQ(Read(Paths().CabinetFile), "General\r\nHarbour\r\n\tPiers\r\nWeather\r\n");
     EXPECT_EQ(form.CameraWindows().Find(12), nullptr) << "a dropped camera loses its window";
@@ -171,7 +187,7 @@ TEST_F(MainWindowCommandsTest, DeletingACabinetDropsItsSubtreesCamerasAndKeepsTh
     EXPECT_TRUE(monitor.calls.contains(QStringLiteral("dropped 11")));
     EXPECT_TRUE(monitor.calls.contains(QStringLiteral("dropped 12")));
     EXPECT_FALSE(monitor.calls.contains(QStringLiteral("dropped 13")));
-    form.Tree->setCurrentItem(Node(QStringLiteral("Piers")));
+    TreeOf(form)->setCurrentItem(Node(QStringLiteral("Piers")));
     EXPECT_EQ(ListCaptions(), QStringList{"Piers cam"});
     form.SetMonitorLink(nullptr);
 }
@@ -184,36 +200,36 @@ TEST_F(MainWindowCommandsTest, ConfirmDeleteAsksAndNoKeepsEverything) {
 
     FocusTree(Node(QStringLiteral("Harbour")));
     messages_.answer(platform::MsgNo);
-    form.MDelete->trigger();
+    MenuItem(form, "MDelete")->trigger();
     ASSERT_EQ(messages_.asked().size(), 1);
     EXPECT_EQ(messages_.asked().back().text,
               QStringLiteral("Are you sure you want to delete the cabinet \"Harbour\" and all it's contents?"));
     EXPECT_EQ(messages_.asked().back().icon, platform::MsgIcon::Question);
     EXPECT_EQ(messages_.asked().back().buttons, platform::MsgYes | platform::MsgNo);
 
-    form.Tree->setCurrentItem(Node(QStringLiteral("General")));
+    TreeOf(form)->setCurrentItem(Node(QStringLiteral("General")));
     Add(Camera(30, QStringLiteral("Zebra"), 0));
     form.RefillCameraList();
     const QByteArray list2 = Read(Paths().CamListFile);
     SelectInList({QStringLiteral("General cam")});
     messages_.answer(platform::MsgNo);
-    form.MDelete->trigger();
+    MenuItem(form, "MDelete")->trigger();
     EXPECT_EQ(messages_.asked().back().text,
               QStringLiteral("Are you sure you want to delete the camera \"General cam\"?"));
     SelectInList({QStringLiteral("General cam"), QStringLiteral("Zebra")});
     messages_.answer(platform::MsgNo);
-    form.MDelete->trigger();
+    MenuItem(form, "MDelete")->trigger();
     EXPECT_EQ(messages_.asked().back().text, QStringLiteral("Are you sure you want to delete the 2 selected cameras?"));
     EXPECT_EQ(messages_.asked().size(), 3);
     EXPECT_EQ(Read(Paths().CabinetFile), tree);
     EXPECT_EQ(Read(Paths().CamListFile), list2);
     EXPECT_TRUE(list2.startsWith(list));
-    EXPECT_EQ(form.ListV->count(), 2);
+    EXPECT_EQ(ListVOf(form)->count(), 2);
 
     messages_.answer(platform::MsgYes);
-    form.MDelete->trigger();
+    MenuItem(form, "MDelete")->trigger();
     EXPECT_EQ(Placement(), (QStringList{"11:1", "12:2", "13:3", "14:4", "15:5"}));
-    EXPECT_EQ(form.ListV->count(), 0);
+    EXPECT_EQ(ListVOf(form)->count(), 0);
 }
 
 TEST_F(MainWindowCommandsTest, WithoutConfirmDeleteSelectedCamerasGoAtOnceAndLoseTheirWindows) {
@@ -224,7 +240,7 @@ TEST_F(MainWindowCommandsTest, WithoutConfirmDeleteSelectedCamerasGoAtOnceAndLos
     ASSERT_EQ(ListCaptions(), (QStringList{"Alpha", "General cam", "Omega"}));
     form.OpenCameraWindow(31, 0, nullptr, {}, true);
     SelectInList({QStringLiteral("Alpha"), QStringLiteral("Omega")});
-    form.SpeedButton3->click();
+    Button(form, "SpeedButton3")->click();
     EXPECT_TRUE(messages_.asked().isEmpty());
     EXPECT_EQ(ListCaptions(), QStringList{"General cam"});
     EXPECT_EQ(Placement(), (QStringList{"10:0", "11:1", "12:2", "13:3", "14:4", "15:5"}));
@@ -238,14 +254,14 @@ TEST_F(MainWindowCommandsTest, DeletedCamerasTakeTheirTrustAndRedirectChoiceWith
         ASSERT_TRUE(CameraExtrasFile::AtPaths().Write(camId, extras));
     }
     SelectInList({QStringLiteral("General cam")});
-    form.SpeedButton3->click();
+    Button(form, "SpeedButton3")->click();
     ASSERT_EQ(Placement(), (QStringList{"11:1", "12:2", "13:3", "14:4", "15:5"}));
     EXPECT_EQ(CameraExtrasFile::AtPaths().Read(10), CameraExtras{});
     EXPECT_EQ(CameraExtrasFile::AtPaths().Read(11), extras);
 
     // A cabinet takes those of every camera in it and below it.
     FocusTree(Node(QStringLiteral("Harbour")));
-    form.DeleteClick();
+    MenuItem(form, "MDelete")->trigger();
     ASSERT_EQ(Placement(), (QStringList{"11:1", "12:2", "15:3"}));
     EXPECT_EQ(CameraExtrasFile::AtPaths().Read(13), CameraExtras{});
     EXPECT_EQ(CameraExtrasFile::AtPaths().Read(14), CameraExtras{});
@@ -256,7 +272,7 @@ TEST_F(MainWindowCommandsTest, DeletedCamerasTakeTheirTrustAndRedirectChoiceWith
     ASSERT_TRUE(QFile::remove(Paths().CamListFile));
     ASSERT_TRUE(QDir().mkdir(Paths().CamListFile));
     FocusTree(Node(QStringLiteral("Weather")));
-    form.DeleteClick();
+    MenuItem(form, "MDelete")->trigger();
     ASSERT_EQ(messages_.asked().size(), 1);
     EXPECT_EQ(CameraExtrasFile::AtPaths().Read(15), extras);
 }
@@ -279,15 +295,15 @@ TEST_F(MainWindowCommandsTest, ACameraRenamedInPlaceIsStoredTrimmedAndCutAndReac
         {QString(21, QChar(0x00E9)), QString(20, QChar(0x00E9))},
     };
     for (const auto& c : cases) {
-        SelectInList({form.ListV->item(0)->text()});
-        form.Rename1->trigger();
-        EXPECT_EQ(form.MDelete->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
-        TypeAndEnter(form.ListV->viewport(), c.typed);
+        SelectInList({ListVOf(form)->item(0)->text()});
+        MenuItem(form, "Rename1")->trigger();
+        EXPECT_EQ(MenuItem(form, "MDelete")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+        TypeAndEnter(ListVOf(form)->viewport(), c.typed);
         EXPECT_EQ(Stored(10)->Desc, c.stored) << c.typed.toStdString();
-        EXPECT_EQ(form.ListV->item(0)->text(), c.stored);
+        EXPECT_EQ(ListVOf(form)->item(0)->text(), c.stored);
         EXPECT_EQ(form.CameraWindows().Find(10)->windowTitle(), (c.stored + QStringLiteral(" - Vexaview")).left(50));
         EXPECT_EQ(monitor.calls.last(), QStringLiteral("changed 10 ") + c.stored);
-        EXPECT_EQ(form.MDelete->shortcut(), QKeySequence(Qt::Key_Delete));
+        EXPECT_EQ(MenuItem(form, "MDelete")->shortcut(), QKeySequence(Qt::Key_Delete));
     }
     form.SetMonitorLink(nullptr);
 }
@@ -308,12 +324,12 @@ TEST_F(MainWindowCommandsTest, TheCameraListSortsAsAUserReads) {
         record.Desc = QStringLiteral("Bank");
         return true;
     };
-    form.NewCameraClick();
+    MenuItem(form, "NewCamera1")->trigger();
     EXPECT_EQ(ListCaptions(), (QStringList{"apple", "banana", "Bank", "Zoo"}));
 
     SelectInList({QStringLiteral("Zoo")});
-    form.Rename1->trigger();
-    TypeAndEnter(form.ListV->viewport(), QStringLiteral("aardvark"));
+    MenuItem(form, "Rename1")->trigger();
+    TypeAndEnter(ListVOf(form)->viewport(), QStringLiteral("aardvark"));
     QCoreApplication::processEvents(); // the list sorts itself once the edit is over
     EXPECT_EQ(ListCaptions(), (QStringList{"aardvark", "apple", "banana", "Bank"}));
 }
@@ -321,8 +337,8 @@ TEST_F(MainWindowCommandsTest, TheCameraListSortsAsAUserReads) {
 TEST_F(MainWindowCommandsTest, DelWhileANameIsEditedDeletesACharacterNotTheCamera) {
     TMainForm& form = StartWithTree();
     SelectInList({QStringLiteral("General cam")});
-    form.SpeedButton4->click();
-    QLineEdit* editor = Editor(form.ListV->viewport());
+    Button(form, "SpeedButton4")->click();
+    QLineEdit* editor = Editor(ListVOf(form)->viewport());
     ASSERT_NE(editor, nullptr);
     editor->setCursorPosition(0);
     QTest::keyClick(editor, Qt::Key_Delete);
@@ -330,7 +346,7 @@ TEST_F(MainWindowCommandsTest, DelWhileANameIsEditedDeletesACharacterNotTheCamer
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(Stored(10)->Desc, QStringLiteral("eneral cam"));
-    EXPECT_EQ(form.ListV->count(), 1);
+    EXPECT_EQ(ListVOf(form)->count(), 1);
 }
 
 TEST_F(MainWindowCommandsTest, ACameraRenamedAfterItVanishedKeepsTheCaptionAndStoresNothing) {
@@ -338,15 +354,15 @@ TEST_F(MainWindowCommandsTest, ACameraRenamedAfterItVanishedKeepsTheCaptionAndSt
     const QByteArray others = Read(Paths().CamListFile).mid(976); // camera 10 is the first record
     Write(Paths().CamListFile, others);
     SelectInList({QStringLiteral("General cam")});
-    form.Rename1->trigger();
-    TypeAndEnter(form.ListV->viewport(), QStringLiteral("Gone"));
-    EXPECT_EQ(form.ListV->item(0)->text(), QStringLiteral("Gone"));
+    MenuItem(form, "Rename1")->trigger();
+    TypeAndEnter(ListVOf(form)->viewport(), QStringLiteral("Gone"));
+    EXPECT_EQ(ListVOf(form)->item(0)->text(), QStringLiteral("Gone"));
     EXPECT_EQ(Read(Paths().CamListFile), others);
     // The other commands do nothing for it either.
     editAnswer_ = [](CameraRecord&) { return true; };
-    form.PropertiesClick();
-    form.WebsiteClick();
-    form.OpenClick();
+    MenuItem(form, "VProperties")->trigger();
+    MenuItem(form, "VWebsite")->trigger();
+    MenuItem(form, "VOpen")->trigger();
     EXPECT_EQ(edits_, 0);
     EXPECT_TRUE(browsed_.isEmpty());
     EXPECT_TRUE(form.CameraWindows().Windows().empty());
@@ -359,10 +375,10 @@ TEST_F(MainWindowCommandsTest, ACameraListCutShortUnderTheViewerIsReadAsFarAsItI
     QByteArray list = Read(Paths().CamListFile);
     list.chop(500); // the last record (Weather cam) is no longer whole
     Write(Paths().CamListFile, list);
-    form.Tree->setCurrentItem(Node(QStringLiteral("Weather")));
+    TreeOf(form)->setCurrentItem(Node(QStringLiteral("Weather")));
     EXPECT_TRUE(ListCaptions().isEmpty());
     FocusTree(Node(QStringLiteral("Harbour")));
-    form.NewCabinetClick();
+    MenuItem(form, "NewCabinet1")->trigger();
     EXPECT_EQ(Placement(), (QStringList{"10:0", "11:1", "12:2", "13:3", "14:4"}));
     EXPECT_EQ(Read(Paths().CamListFile).size(), 5 * 976);
 }
@@ -374,8 +390,8 @@ TEST_F(MainWindowCommandsTest, ACameraListThatCannotBeRewrittenLeavesTreeAndList
     ASSERT_TRUE(QFile::remove(Paths().CamListFile));
     ASSERT_TRUE(QDir().mkdir(Paths().CamListFile));
     FocusTree(Node(QStringLiteral("Harbour")));
-    form.NewCabinetClick();
-    form.DeleteClick();
+    MenuItem(form, "NewCabinet1")->trigger();
+    MenuItem(form, "MDelete")->trigger();
     ASSERT_EQ(messages_.asked().size(), 2);
     for (const platform::MessageRequest& asked : messages_.asked()) {
         EXPECT_EQ(asked.text,
@@ -383,7 +399,7 @@ TEST_F(MainWindowCommandsTest, ACameraListThatCannotBeRewrittenLeavesTreeAndList
         EXPECT_EQ(asked.icon, platform::MsgIcon::Error);
     }
     EXPECT_EQ(Read(Paths().CabinetFile), tree);
-    EXPECT_EQ(form.Tree->topLevelItem(1)->childCount(), 1) << "no cabinet added, none deleted";
+    EXPECT_EQ(TreeOf(form)->topLevelItem(1)->childCount(), 1) << "no cabinet added, none deleted";
     EXPECT_NE(Node(QStringLiteral("Harbour")), nullptr);
 }
 
@@ -392,8 +408,8 @@ TEST_F(MainWindowCommandsTest, ACabinetFileThatCannotBeWrittenIsReportedAndTheTr
     ASSERT_TRUE(QFile::remove(Paths().CabinetFile));
     ASSERT_TRUE(QDir().mkdir(Paths().CabinetFile));
     FocusTree(Node(QStringLiteral("Weather")));
-    form.Rename1->trigger();
-    TypeAndEnter(form.Tree->viewport(), QStringLiteral("Climate"));
+    MenuItem(form, "Rename1")->trigger();
+    TypeAndEnter(TreeOf(form)->viewport(), QStringLiteral("Climate"));
     ASSERT_EQ(messages_.asked().size(), 1);
     EXPECT_TRUE(messages_.asked().front().text.startsWith(QStringLiteral("Cannot create file ")));
     EXPECT_NE(Node(QStringLiteral("Climate")), nullptr);
@@ -406,7 +422,7 @@ TEST_F(MainWindowCommandsTest, NewCameraGoesIntoTheSelectedCabinetOrNoneAndCance
     settings.TInterval = 90;
     settings.DefSaveDir = QStringLiteral("/home/pictures/");
 
-    form.NewCameraClick(); // cancelled
+    MenuItem(form, "NewCamera1")->trigger(); // cancelled
     EXPECT_EQ(edits_, 1);
     EXPECT_EQ(Read(Paths().CamListFile).size(), 0);
 
@@ -417,9 +433,9 @@ TEST_F(MainWindowCommandsTest, NewCameraGoesIntoTheSelectedCabinetOrNoneAndCance
         record.URL = QStringLiteral("http://127.0.0.1:9/l.jpg");
         return true;
     };
-    form.Tree->setCurrentItem(form.Tree->topLevelItem(1));
+    TreeOf(form)->setCurrentItem(TreeOf(form)->topLevelItem(1));
     QFile::remove(Paths().CamListFile); // selecting a cabinet made it; now there is none again
-    form.SpeedButton2->click();
+    Button(form, "SpeedButton2")->click();
     EXPECT_EQ(seen.Interval, 90);
     EXPECT_EQ(seen.SaveDir, QStringLiteral("/home/pictures/"));
     EXPECT_EQ(seen.SaveNum, 1);
@@ -427,16 +443,16 @@ TEST_F(MainWindowCommandsTest, NewCameraGoesIntoTheSelectedCabinetOrNoneAndCance
     EXPECT_EQ(QRect(seen.WinLeft, seen.WinTop, seen.WinWidth, seen.WinHeight), QRect(0, 0, 328, 316));
     EXPECT_EQ(Placement(), QStringList{"2:1"}) << "the first camera of a new list gets CamID 2";
     EXPECT_EQ(ListCaptions(), QStringList{"Lighthouse"});
-    EXPECT_EQ(CamIdOf(form.ListV->item(0)), 2);
+    EXPECT_EQ(CamIdOf(ListVOf(form)->item(0)), 2);
 
-    form.Tree->setCurrentItem(nullptr);
+    TreeOf(form)->setCurrentItem(nullptr);
     EXPECT_TRUE(ListCaptions().isEmpty());
-    form.NewCamera1->trigger();
+    MenuItem(form, "NewCamera1")->trigger();
     const QStringList placement = Placement();
     ASSERT_EQ(placement.size(), 2);
     EXPECT_TRUE(placement[1].endsWith(QStringLiteral(":-1"))) << placement[1].toStdString();
     EXPECT_EQ(ListCaptions(), QStringList{"Lighthouse"}) << "shown while no cabinet is selected";
-    form.Tree->setCurrentItem(form.Tree->topLevelItem(0));
+    TreeOf(form)->setCurrentItem(TreeOf(form)->topLevelItem(0));
     EXPECT_TRUE(ListCaptions().isEmpty());
 }
 
@@ -449,10 +465,10 @@ TEST_F(MainWindowCommandsTest, PropertiesAndWebsiteActOnTheCurrentCamera) {
     form.OpenCameraWindow(40, 0, nullptr, {}, true);
     SelectInList({QStringLiteral("Beacon")});
 
-    form.SpeedButton11->click();
+    Button(form, "SpeedButton11")->click();
     EXPECT_EQ(browsed_, QStringList{withWeb.Web});
     SelectInList({QStringLiteral("General cam")});
-    form.MWebsite->trigger();
+    MenuItem(form, "MWebsite")->trigger();
     EXPECT_EQ(browsed_.size(), 1) << "no home page, nothing opened";
 
     SelectInList({QStringLiteral("Beacon")});
@@ -461,7 +477,7 @@ TEST_F(MainWindowCommandsTest, PropertiesAndWebsiteActOnTheCurrentCamera) {
         record.Interval = 120;
         return true;
     };
-    form.Properties->trigger();
+    MenuItem(form, "Properties")->trigger();
     QCoreApplication::processEvents();
     EXPECT_EQ(Stored(40)->Desc, QStringLiteral("Aardvark beacon"));
     EXPECT_EQ(Stored(40)->Interval, 120);
@@ -472,7 +488,7 @@ TEST_F(MainWindowCommandsTest, PropertiesAndWebsiteActOnTheCurrentCamera) {
 
     // With the focus in the tree there is no current camera.
     FocusTree(Node(QStringLiteral("General")));
-    form.PropertiesClick();
+    MenuItem(form, "VProperties")->trigger();
     EXPECT_EQ(edits_, 1);
 }
 
@@ -482,14 +498,14 @@ TEST_F(MainWindowCommandsTest, TheMonitorListAnswersForItsFocusedAndSelectedRows
     form.SetMonitorLink(&monitor);
     monitor.focused = 13;
     monitor.selected = {13, 15};
-    form.ListM->setFocus();
+    ListMOf(form)->setFocus();
     ASSERT_EQ(form.FocusedList(), FocusList::MonitorList);
     EXPECT_EQ(form.CurrentCamera(), 13);
-    form.Open2->trigger();
+    MenuItem(form, "Open2")->trigger();
     EXPECT_NE(form.CameraWindows().Find(13), nullptr);
     EXPECT_NE(form.CameraWindows().Find(15), nullptr);
     EXPECT_TRUE(monitor.calls.contains(QStringLiteral("opened 15")));
-    form.MMonitor->trigger();
+    MenuItem(form, "MMonitor")->trigger();
     EXPECT_EQ(monitor.calls.last(), QStringLiteral("monitor 0 1"));
     form.SetMonitorLink(nullptr);
 }
@@ -498,59 +514,64 @@ TEST_F(MainWindowCommandsTest, CommandsFollowTheFocusedList) {
     TMainForm& form = StartWithTree();
     const auto states = [&] {
         QString out;
-        for (QObject* o :
-             std::initializer_list<QObject*>{form.MMonitor, form.Properties, form.Open2, form.MDelete, form.Rename1,
-                                             form.MWebsite, form.SpeedButton3, form.SpeedButton4, form.SpeedButton7,
-                                             form.SpeedButton8, form.SpeedButton9, form.SpeedButton11}) {
+        for (QObject* o : std::initializer_list<QObject*>{
+                 MenuItem(form, "MMonitor"), MenuItem(form, "Properties"), MenuItem(form, "Open2"),
+                 MenuItem(form, "MDelete"), MenuItem(form, "Rename1"), MenuItem(form, "MWebsite"),
+                 Button(form, "SpeedButton3"), Button(form, "SpeedButton4"), Button(form, "SpeedButton7"),
+                 Button(form, "SpeedButton8"), Button(form, "SpeedButton9"), Button(form, "SpeedButton11")}) {
             const bool on = qobject_cast<QAction*>(o) ? qobject_cast<QAction*>(o)->isEnabled()
                                                       : qobject_cast<QWidget*>(o)->isEnabled();
             out += on ? QLatin1Char('1') : QLatin1Char('0');
         }
         return out;
     };
-    form.Tree->setFocus();
+    TreeOf(form)->setFocus();
     EXPECT_EQ(states(), QStringLiteral("000110110000"));
     QTest::keyClick(&form, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), form.ListV);
+    EXPECT_EQ(QApplication::focusWidget(), ListVOf(form));
     EXPECT_EQ(states(), QStringLiteral("111111111111"));
     QTest::keyClick(&form, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), form.ListM);
+    EXPECT_EQ(QApplication::focusWidget(), ListMOf(form));
     EXPECT_EQ(states(), QStringLiteral("111011001111"));
+    // Every control the command table names is one the user sees.
+    for (const FocusCommandRow& row : FocusCommandRows()) {
+        EXPECT_NE(Control<QObject>(form, row.control), nullptr);
+    }
     // The pop-up menus are never disabled.
-    for (QMenu* popup : {form.TPopup, form.VPopup}) {
+    for (QMenu* popup : {Control<QMenu>(form, "TPopup"), Control<QMenu>(form, "VPopup")}) {
         for (QAction* item : popup->actions()) {
             EXPECT_TRUE(item->isEnabled()) << item->objectName().toStdString();
         }
     }
     // In the camera list, Delete follows the selection.
     SelectInList({QStringLiteral("General cam")});
-    EXPECT_TRUE(form.MDelete->isEnabled());
-    form.ListV->clearSelection();
-    EXPECT_FALSE(form.MDelete->isEnabled());
-    form.ListV->item(0)->setSelected(true);
-    EXPECT_TRUE(form.MDelete->isEnabled());
+    EXPECT_TRUE(MenuItem(form, "MDelete")->isEnabled());
+    ListVOf(form)->clearSelection();
+    EXPECT_FALSE(MenuItem(form, "MDelete")->isEnabled());
+    ListVOf(form)->item(0)->setSelected(true);
+    EXPECT_TRUE(MenuItem(form, "MDelete")->isEnabled());
 }
 
 TEST_F(MainWindowCommandsTest, OpenWithTheFocusInTheTreeDoesNothing) {
     TMainForm& form = StartWithTree();
-    form.ListV->item(0)->setSelected(true);
+    ListVOf(form)->item(0)->setSelected(true);
     FocusTree(Node(QStringLiteral("General")));
-    form.OpenClick();
+    MenuItem(form, "VOpen")->trigger();
     EXPECT_TRUE(form.CameraWindows().Windows().empty());
 }
 
 TEST_F(MainWindowCommandsTest, HelpCommandsAndF1OpenTheirContexts) {
     TMainForm& form = StartWithTree();
-    form.SpeedButton10->click();
-    form.Contents1->trigger();
-    form.QuickStart1->trigger();
-    QTest::keyClick(form.Tree, Qt::Key_F1);
+    Button(form, "SpeedButton10")->click();
+    MenuItem(form, "Contents1")->trigger();
+    MenuItem(form, "QuickStart1")->trigger();
+    QTest::keyClick(TreeOf(form), Qt::Key_F1);
     form.OpenCameraWindow(10, 0, nullptr, {}, true);
     TCameraForm* window = form.CameraWindows().Find(10);
     QTest::keyClick(window, Qt::Key_F1);
     window->MContents->trigger();
     EXPECT_EQ(helpContexts_, (QList<int>{100, 100, 101, 100, kHelpCameraWindow, 100}));
-    form.About1->trigger();
+    MenuItem(form, "About1")->trigger();
     window->MAbout->trigger();
     EXPECT_EQ(aboutOwners_, (QList<QWidget*>{&form, window}));
 }
@@ -561,12 +582,59 @@ TEST_F(MainWindowCommandsTest, TheWindowKeepsItsMinimumSizeAndTheCameraListItsHe
     const QRect outer = platform::OuterBounds(&form);
     EXPECT_GE(outer.width(), 280);
     EXPECT_GE(outer.height(), 260);
-    EXPECT_GE(form.Splitter3->height(), 50);
+    EXPECT_GE(Control<QSplitter>(form, "Splitter3")->height(), 50);
     // The name column takes what the others leave of the window's width.
     form.resize(700, 500);
-    const int others = form.ListM->columnWidth(1) + form.ListM->columnWidth(2) + form.ListM->columnWidth(3);
-    EXPECT_GT(form.ListM->columnWidth(3), form.ListM->columnWidth(2));
-    EXPECT_EQ(form.ListM->columnWidth(0), platform::OuterBounds(&form).width() - others - 14 - 16);
+    const int others = ListMOf(form)->columnWidth(1) + ListMOf(form)->columnWidth(2) + ListMOf(form)->columnWidth(3);
+    EXPECT_GT(ListMOf(form)->columnWidth(3), ListMOf(form)->columnWidth(2));
+    EXPECT_EQ(ListMOf(form)->columnWidth(0), platform::OuterBounds(&form).width() - others - 14 - 16);
+}
+
+// The monitor list's header labels stand over their columns at every width: where the window is
+// too narrow for all of them they are cut off at the end, and they scroll with the list.
+TEST_F(MainWindowCommandsTest, TheMonitorHeaderLabelsStayOverTheirColumnsAtEveryWidth) {
+    TMainForm& form = StartWithTree();
+    TNReportView* list = ListMOf(form);
+    const auto labels = [&] {
+        std::vector<QLabel*> out;
+        for (const char* name : {"Label1", "Label2", "Label3", "Label4", "Label5"}) {
+            out.push_back(Control<QLabel>(form, name));
+        }
+        return out;
+    };
+    const auto check = [&](const std::string& when) {
+        QCoreApplication::processEvents();
+        const std::vector<QLabel*> strip = labels();
+        const int end = strip[4]->mapTo(&form, QPoint(0, 0)).x();
+        for (int column = 0; column < 4; ++column) {
+            QLabel* label = strip[column];
+            const int left =
+                list->viewport()->mapTo(&form, QPoint(list->header()->sectionViewportPosition(column), 0)).x();
+            EXPECT_EQ(label->mapTo(&form, QPoint(0, 0)).x(), left) << when << ", column " << column;
+            EXPECT_EQ(label->width(),
+                      std::clamp(std::min(left + list->columnWidth(column), end) - left, 0, list->columnWidth(column)))
+                << when << ", column " << column;
+            if (label->width() > 0 && label->width() == list->columnWidth(column)) {
+                EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+                    << when << ": " << label->text().toStdString() << " is cut";
+            }
+        }
+        for (std::size_t a = 0; a < strip.size(); ++a) {
+            for (std::size_t b = a + 1; b < strip.size(); ++b) {
+                EXPECT_FALSE(strip[a]->geometry().intersects(strip[b]->geometry()))
+                    << when << ": " << strip[a]->text().toStdString() << " over " << strip[b]->text().toStdString();
+            }
+        }
+    };
+    form.resize(700, 500);
+    check("wide");
+    EXPECT_GT(labels()[0]->width(), 0);
+    form.resize(form.minimumSize());
+    check("at the minimum width");
+    ASSERT_GT(list->horizontalScrollBar()->maximum(), 0) << "the columns no longer fit";
+    list->horizontalScrollBar()->setValue(list->horizontalScrollBar()->maximum());
+    check("scrolled to the end");
+    EXPECT_GT(labels()[3]->width(), 0) << "the last column's label comes into view";
 }
 
 } // namespace
@@ -606,11 +674,11 @@ protected:
     QWidget* FocusOn(FocusList list) {
         if (list == FocusList::Tree) {
             FocusTree(Node(QStringLiteral("Harbour")));
-            return form_->Tree;
+            return TreeOf(*form_);
         }
         FocusTree(Node(QStringLiteral("General")));
         SelectInList({QStringLiteral("General cam")});
-        return form_->ListV;
+        return ListVOf(*form_);
     }
     QWidget* Viewport(QWidget* view) const { return static_cast<QAbstractItemView*>(view)->viewport(); }
 };
@@ -648,10 +716,10 @@ TEST_F(MenuKeysTest, EveryShownKeyDoesItsCommandAfterEachWayAnEditEnds) {
             const std::string label = std::string(list == FocusList::Tree ? "tree, " : "camera list, ") + NameOf(end);
             QWidget* view = FocusOn(list);
             if (end != EditEnd::None) {
-                form.Rename1->trigger(); // File > Rename
+                MenuItem(form, "Rename1")->trigger(); // File > Rename
                 QLineEdit* editor = Editor(Viewport(view));
                 ASSERT_NE(editor, nullptr) << label;
-                EXPECT_EQ(form.MDelete->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete)) << label;
+                EXPECT_EQ(MenuItem(form, "MDelete")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete)) << label;
                 switch (end) {
                 case EditEnd::Accepted:
                     QTest::keyClick(editor, Qt::Key_Return);
@@ -660,7 +728,7 @@ TEST_F(MenuKeysTest, EveryShownKeyDoesItsCommandAfterEachWayAnEditEnds) {
                     QTest::keyClick(editor, Qt::Key_Escape);
                     break;
                 case EditEnd::ClickedElsewhere:
-                    QTest::mouseClick(form.ListM->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+                    QTest::mouseClick(ListMOf(form)->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
                     break;
                 case EditEnd::RowTakenAway:
                     form.RefillCameraList();
@@ -672,7 +740,7 @@ TEST_F(MenuKeysTest, EveryShownKeyDoesItsCommandAfterEachWayAnEditEnds) {
                 EXPECT_TRUE(form.CameraWindows().Windows().empty()) << label << ": Enter in the box opens nothing";
                 view = FocusOn(list);
             }
-            EXPECT_EQ(form.MDelete->shortcut(), QKeySequence(Qt::Key_Delete)) << label;
+            EXPECT_EQ(MenuItem(form, "MDelete")->shortcut(), QKeySequence(Qt::Key_Delete)) << label;
 
             // Del is File > Delete: it asks about what is selected.
             const qsizetype asked = messages_.asked().size();
@@ -686,7 +754,7 @@ TEST_F(MenuKeysTest, EveryShownKeyDoesItsCommandAfterEachWayAnEditEnds) {
             QTest::keyClick(view, Qt::Key_F2);
             QLineEdit* editor = Editor(Viewport(view));
             ASSERT_NE(editor, nullptr) << label;
-            EXPECT_EQ(form.MDelete->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete)) << label;
+            EXPECT_EQ(MenuItem(form, "MDelete")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete)) << label;
             QTest::keyClick(editor, Qt::Key_Escape);
             Flush();
         }
@@ -695,27 +763,144 @@ TEST_F(MenuKeysTest, EveryShownKeyDoesItsCommandAfterEachWayAnEditEnds) {
 
     // In the monitor list Delete is off: Del asks nothing.
     Activate();
-    form.ListM->setFocus();
+    ListMOf(form)->setFocus();
     ASSERT_EQ(form.FocusedList(), FocusList::MonitorList);
-    EXPECT_FALSE(form.MDelete->isEnabled());
+    EXPECT_FALSE(MenuItem(form, "MDelete")->isEnabled());
     const qsizetype asked = messages_.asked().size();
-    QTest::keyClick(form.ListM, Qt::Key_Delete);
+    QTest::keyClick(ListMOf(form), Qt::Key_Delete);
     EXPECT_EQ(messages_.asked().size(), asked);
+}
+
+// Every key that a menu item shows beside its caption runs that item, and no other, wherever the
+// focus is, after each way an edit ends and with the edit box still open; where the item is off,
+// its key does nothing.
+TEST_F(MenuKeysTest, EveryKeyAMenuShowsRunsItsItemInEveryFocusState) {
+    settings_.ConfirmDelete = true;
+    TMainForm& form = StartWithTree();
+    const auto shown = [&] {
+        std::vector<QAction*> out;
+        for (QAction* menu : form.menuBar()->actions()) {
+            for (QAction* item : menu->menu()->actions()) {
+                if (!item->shortcut().isEmpty()) {
+                    out.push_back(item);
+                }
+            }
+        }
+        return out;
+    };
+    ASSERT_EQ(shown().size(), 2u) << "Shrink To Tray and Delete";
+    // target: puts the focus where the key goes and answers that widget.
+    const auto pressEach = [&](const std::function<QWidget*()>& target, const std::string& label) {
+        for (std::size_t k = 0; k < shown().size(); ++k) {
+            QWidget* widget = target();
+            QAction* item = shown()[k];
+            const std::string what = label + ", " + item->shortcut().toString().toStdString();
+            const bool enabled = item->isEnabled();
+            std::vector<std::unique_ptr<QSignalSpy>> spies;
+            for (QAction* any : shown()) {
+                spies.push_back(std::make_unique<QSignalSpy>(any, &QAction::triggered));
+            }
+            const QKeyCombination key = item->shortcut()[0];
+            messages_.answer(platform::MsgNo);
+            QTest::keyClick(widget, key.key(), key.keyboardModifiers());
+            for (std::size_t i = 0; i < spies.size(); ++i) {
+                const bool expected = enabled && i == k;
+                EXPECT_EQ(spies[i]->count(), expected ? 1 : 0)
+                    << what << " ran " << shown()[i]->objectName().toStdString();
+            }
+            Flush();
+            // Shrink To Tray minimizes the group here (no tray): bring it back for the next key.
+            if (form.isMinimized()) {
+                form.Group().LeaveAllMinimized();
+                form.showNormal();
+                Activate();
+            }
+        }
+    };
+
+    for (const FocusList list : {FocusList::Tree, FocusList::CameraList}) {
+        for (const EditEnd end :
+             {EditEnd::None, EditEnd::Accepted, EditEnd::Cancelled, EditEnd::ClickedElsewhere, EditEnd::RowTakenAway}) {
+            if (end == EditEnd::RowTakenAway && list == FocusList::Tree) {
+                continue;
+            }
+            const std::string label = std::string(list == FocusList::Tree ? "tree, " : "camera list, ") + NameOf(end);
+            QWidget* view = FocusOn(list);
+            if (end != EditEnd::None) {
+                MenuItem(form, "Rename1")->trigger();
+                QLineEdit* editor = Editor(Viewport(view));
+                ASSERT_NE(editor, nullptr) << label;
+                switch (end) {
+                case EditEnd::Accepted:
+                    QTest::keyClick(editor, Qt::Key_Return);
+                    break;
+                case EditEnd::Cancelled:
+                    QTest::keyClick(editor, Qt::Key_Escape);
+                    break;
+                case EditEnd::ClickedElsewhere:
+                    QTest::mouseClick(ListMOf(form)->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+                    break;
+                case EditEnd::RowTakenAway:
+                    form.RefillCameraList();
+                    break;
+                case EditEnd::None:
+                    break;
+                }
+                Flush();
+                view = FocusOn(list);
+            }
+            pressEach([&] { return FocusOn(list); }, label);
+        }
+
+        // With the box open the keys the menus show then go to the window, not into the typed name.
+        const std::string label = std::string(list == FocusList::Tree ? "tree" : "camera list") + ", edit open";
+        const auto openBox = [&]() -> QWidget* {
+            QWidget* view = FocusOn(list);
+            QTest::keyClick(view, Qt::Key_F2);
+            QLineEdit* editor = Editor(Viewport(view));
+            EXPECT_NE(editor, nullptr) << label;
+            EXPECT_EQ(MenuItem(form, "MDelete")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete)) << label;
+            return editor != nullptr ? static_cast<QWidget*>(editor) : view;
+        };
+        pressEach(openBox, label);
+        // Del itself is the box's own key then.
+        auto* editor = static_cast<QLineEdit*>(openBox());
+        editor->setText(QStringLiteral("typed name"));
+        editor->setCursorPosition(0);
+        const qsizetype asked = messages_.asked().size();
+        QTest::keyClick(editor, Qt::Key_Delete);
+        EXPECT_EQ(editor->text(), QStringLiteral("yped name")) << label;
+        EXPECT_EQ(messages_.asked().size(), asked) << label;
+        QTest::keyClick(editor, Qt::Key_Escape);
+        Flush();
+    }
+
+    Activate();
+    ListMOf(form)->setFocus();
+    ASSERT_EQ(form.FocusedList(), FocusList::MonitorList);
+    pressEach(
+        [&]() -> QWidget* {
+            Activate();
+            ListMOf(form)->setFocus();
+            return ListMOf(form);
+        },
+        "monitor list");
+    EXPECT_EQ(form.FocusedList(), FocusList::MonitorList);
 }
 
 TEST_F(MenuKeysTest, EnterOpensTheSelectedCameraAsADoubleClickDoes) {
     TMainForm& form = StartWithTree();
     FocusOn(FocusList::CameraList);
-    QTest::keyClick(form.ListV, Qt::Key_Return);
+    QTest::keyClick(ListVOf(form), Qt::Key_Return);
     EXPECT_NE(form.CameraWindows().Find(10), nullptr);
-    form.ListV->clearSelection();
+    ListVOf(form)->clearSelection();
     FocusTree(Node(QStringLiteral("Traffic")));
-    form.ListV->setFocus();
-    form.ListV->clearSelection();
-    QTest::keyClick(form.ListV, Qt::Key_Enter, Qt::KeypadModifier);
+    ListVOf(form)->setFocus();
+    ListVOf(form)->clearSelection();
+    QTest::keyClick(ListVOf(form), Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(form.CameraWindows().Find(11), nullptr) << "nothing selected, nothing opened";
     SelectInList({QStringLiteral("Traffic cam")});
-    QTest::keyClick(form.ListV, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(ListVOf(form), Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_NE(form.CameraWindows().Find(11), nullptr);
 }
 
@@ -725,7 +910,7 @@ TEST_F(MenuKeysTest, TheInPlaceEditBoxLooksLikeAnEditBox) {
     TMainForm& form = StartWithTree();
     for (const FocusList list : {FocusList::Tree, FocusList::CameraList}) {
         QWidget* view = FocusOn(list);
-        form.Rename1->trigger();
+        MenuItem(form, "Rename1")->trigger();
         QLineEdit* editor = Editor(Viewport(view));
         ASSERT_NE(editor, nullptr);
         EXPECT_TRUE(editor->hasFrame());

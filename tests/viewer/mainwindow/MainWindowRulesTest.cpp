@@ -1,9 +1,8 @@
-// The main window's rules that need no window: the command table, pane sizes, where a camera
+// The main window's rules that need no window: pane sizes, where a camera
 // window opens and how it is shown, names typed in place, the questions of Delete.
 #include "viewer/mainwindow/CameraListView.h"
 #include "viewer/mainwindow/CameraWindowOpening.h"
 #include "viewer/mainwindow/CommandQuestions.h"
-#include "viewer/mainwindow/CommandTable.h"
 #include "viewer/mainwindow/MainLayout.h"
 #include "viewer/storage/CameraRecord.h"
 #include "viewer/util/CodePage.h"
@@ -13,35 +12,6 @@
 
 namespace vexa {
 namespace {
-
-TEST(CommandTableTest, EachListEnablesItsCommands) {
-    // Columns: camera list, tree, monitor list.
-    const struct {
-        FocusCommand command;
-        const char* states;
-    } rows[] = {
-        {FocusCommand::Monitor, "101"},
-        {FocusCommand::Properties, "101"},
-        {FocusCommand::Open, "101"},
-        {FocusCommand::Delete, "110"},
-        {FocusCommand::Rename, "111"},
-        {FocusCommand::Website, "101"},
-        {FocusCommand::DeleteButton, "110"},
-        {FocusCommand::RenameButton, "110"},
-        {FocusCommand::MonitorButton, "101"},
-        {FocusCommand::OpenButton, "101"},
-        {FocusCommand::PropertiesButton, "101"},
-        {FocusCommand::WebsiteButton, "101"},
-    };
-    static_assert(std::size(rows) == kFocusCommandCount);
-    const FocusList lists[] = {FocusList::CameraList, FocusList::Tree, FocusList::MonitorList};
-    for (const auto& row : rows) {
-        for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(EnabledWithFocusIn(row.command, lists[i]), row.states[i] == '1')
-                << "command " << static_cast<int>(row.command) << ", list " << i;
-        }
-    }
-}
 
 TEST(MainLayoutTest, SizesScaleWithTheScreensDensity) {
     const struct {

@@ -6,6 +6,7 @@
 #include "platform/gui/WindowBounds.h"
 #include "tests/support/NginxPeer.h"
 #include "tests/support/PeerProcess.h"
+#include "tests/viewer/mainwindow/MainWindowControls.h"
 #include "tests/viewer/mainwindow/MainWindowFixture.h"
 #include "viewer/camera/CameraForm.h"
 #include "viewer/controls/InsetButton.h"
@@ -29,6 +30,13 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+using vexa::test::Button;
+using vexa::test::Control;
+using vexa::test::ListMOf;
+using vexa::test::ListVOf;
+using vexa::test::MenuItem;
+using vexa::test::TreeOf;
 
 namespace vexa {
 namespace {
@@ -78,7 +86,7 @@ protected:
             Add(c);
         }
         TMainForm& form = Start();
-        form.Timer1->stop(); // the test gives the ticks
+        Control<QTimer>(form, "Timer1")->stop(); // the test gives the ticks
         form.show();
         form.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
@@ -98,8 +106,8 @@ protected:
 
     QStringList Rows() const {
         QStringList rows;
-        for (int i = 0; i < form_->ListM->topLevelItemCount(); ++i) {
-            rows << form_->ListM->topLevelItem(i)->text(kColumnWatching);
+        for (int i = 0; i < ListMOf(*form_)->topLevelItemCount(); ++i) {
+            rows << ListMOf(*form_)->topLevelItem(i)->text(kColumnWatching);
         }
         return rows;
     }
@@ -108,10 +116,10 @@ protected:
         QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, rect.center());
     }
     void ClickCamera(int row, Qt::KeyboardModifiers modifiers = {}) {
-        Click(form_->ListV, form_->ListV->visualItemRect(form_->ListV->item(row)), modifiers);
+        Click(ListVOf(*form_), ListVOf(*form_)->visualItemRect(ListVOf(*form_)->item(row)), modifiers);
     }
     void ClickMonitorRow(int row, Qt::KeyboardModifiers modifiers = {}) {
-        Click(form_->ListM, form_->ListM->visualItemRect(form_->ListM->topLevelItem(row)), modifiers);
+        Click(ListMOf(*form_), ListMOf(*form_)->visualItemRect(ListMOf(*form_)->topLevelItem(row)), modifiers);
     }
 
     static bool WaitForChecks(const TCamMon& entry) {
@@ -138,23 +146,23 @@ TEST_F(MonitorListTest, TheMonitorCommandTogglesOneCameraAndStaggersSeveral) {
         cameras << Served(10 + i, QString::fromLatin1(names[i]), 120, 3600);
     }
     TMainForm& form = StartWith(cameras);
-    ASSERT_EQ(form.ListV->count(), 4);
+    ASSERT_EQ(ListVOf(form)->count(), 4);
 
     ClickCamera(0);
-    form.SpeedButton7->click();
+    Button(form, "SpeedButton7")->click();
     ASSERT_EQ(Rows(), QStringList{"Alpha"});
     EXPECT_EQ(Entry(10)->Fetches().size(), 1u); // checked at once
-    form.SpeedButton7->click();
+    Button(form, "SpeedButton7")->click();
     EXPECT_TRUE(Rows().isEmpty());
-    form.SpeedButton7->click();
+    Button(form, "SpeedButton7")->click();
     ASSERT_EQ(Rows(), QStringList{"Alpha"});
     EXPECT_EQ(Entry(10)->Fetches().size(), 1u);
     TCamMon* alpha = Entry(10);
 
     // All four: the three new ones start 0, 4 and 8 seconds apart; the watched one stays.
     ClickCamera(3, Qt::ShiftModifier);
-    ASSERT_EQ(form.ListV->selectedItems().size(), 4);
-    form.MMonitor->trigger();
+    ASSERT_EQ(ListVOf(form)->selectedItems().size(), 4);
+    MenuItem(form, "MMonitor")->trigger();
     EXPECT_EQ(Rows(), (QStringList{"Alpha", "Bravo", "Charlie", "Delta"}));
     EXPECT_EQ(Entry(10), alpha);
     std::map<int, int> firstCheck;
@@ -180,32 +188,32 @@ TEST_F(MonitorListTest, WithTheFocusInTheMonitorListItsSelectedRowsAreRemoved) {
                    Served(12, QStringLiteral("Charlie"), 120, 3600)});
     ClickCamera(0);
     ClickCamera(2, Qt::ShiftModifier);
-    form.SpeedButton7->click();
+    Button(form, "SpeedButton7")->click();
     ASSERT_EQ(Rows().size(), 3);
 
     ClickMonitorRow(0);
     ASSERT_EQ(form.FocusedList(), FocusList::MonitorList);
     // The monitor list's column of the command table.
-    EXPECT_TRUE(form.MMonitor->isEnabled());
-    EXPECT_TRUE(form.Open2->isEnabled());
-    EXPECT_TRUE(form.Properties->isEnabled());
-    EXPECT_TRUE(form.MWebsite->isEnabled());
-    EXPECT_TRUE(form.Rename1->isEnabled());
-    EXPECT_FALSE(form.MDelete->isEnabled());
-    EXPECT_FALSE(form.SpeedButton3->isEnabled());
-    EXPECT_FALSE(form.SpeedButton4->isEnabled());
-    EXPECT_TRUE(form.SpeedButton7->isEnabled());
+    EXPECT_TRUE(MenuItem(form, "MMonitor")->isEnabled());
+    EXPECT_TRUE(MenuItem(form, "Open2")->isEnabled());
+    EXPECT_TRUE(MenuItem(form, "Properties")->isEnabled());
+    EXPECT_TRUE(MenuItem(form, "MWebsite")->isEnabled());
+    EXPECT_TRUE(MenuItem(form, "Rename1")->isEnabled());
+    EXPECT_FALSE(MenuItem(form, "MDelete")->isEnabled());
+    EXPECT_FALSE(Button(form, "SpeedButton3")->isEnabled());
+    EXPECT_FALSE(Button(form, "SpeedButton4")->isEnabled());
+    EXPECT_TRUE(Button(form, "SpeedButton7")->isEnabled());
     EXPECT_EQ(form.CurrentCamera(), 10);
     // A selection change there keeps Delete disabled.
-    form.MDelete->setEnabled(true);
+    MenuItem(form, "MDelete")->setEnabled(true);
     ClickMonitorRow(2, Qt::ControlModifier);
-    EXPECT_FALSE(form.MDelete->isEnabled());
+    EXPECT_FALSE(MenuItem(form, "MDelete")->isEnabled());
     EXPECT_EQ(form.Monitor()->SelectedCameras(), (std::vector<std::int32_t>{10, 12}));
 
-    form.SpeedButton7->click();
+    Button(form, "SpeedButton7")->click();
     EXPECT_EQ(Rows(), QStringList{"Bravo"});
     ClickMonitorRow(0);
-    form.Panel2->Remove1->trigger();
+    Control<MonitorPanel>(form, "Panel2")->Remove1->trigger();
     EXPECT_TRUE(Rows().isEmpty());
     EXPECT_TRUE(messages_.asked().isEmpty());
 }
@@ -216,7 +224,7 @@ TEST_F(MonitorListTest, ANewPictureOpensTheCameraWindowWithTheMonitorsPictureAnd
     settings_.MInterval = 600;
     TMainForm& form = StartWith({Served(10, QStringLiteral("Alpha"), 240, 5)});
     ClickCamera(0);
-    form.SpeedButton7->click();
+    Button(form, "SpeedButton7")->click();
     TCamMon* entry = Entry(10);
     ASSERT_TRUE(test::RunEventsUntil([&] { return Window(10) != nullptr; }, 15000));
     TCameraForm* window = Window(10);
@@ -246,10 +254,10 @@ TEST_F(MonitorListTest, AnOpenWindowKeepsItsEntryQuiet) {
         StartWith({Served(10, QStringLiteral("Alpha"), 120, 5), Served(11, QStringLiteral("Bravo"), 120, 5)});
     // Open first, then watch: "window open" and nothing fetched.
     ClickCamera(0);
-    form.Open2->trigger();
+    MenuItem(form, "Open2")->trigger();
     ASSERT_NE(Window(10), nullptr);
     ClickCamera(0);
-    form.SpeedButton7->click();
+    Button(form, "SpeedButton7")->click();
     TCamMon* alpha = Entry(10);
     ASSERT_NE(alpha, nullptr);
     EXPECT_EQ(alpha->Item->text(kColumnImageAge), "window open");
@@ -260,12 +268,12 @@ TEST_F(MonitorListTest, AnOpenWindowKeepsItsEntryQuiet) {
     }
     // Watch first, then open from the monitor list: the entry stops.
     ClickCamera(1);
-    form.SpeedButton7->click();
+    Button(form, "SpeedButton7")->click();
     TCamMon* bravo = Entry(11);
     ASSERT_TRUE(bravo->Watching());
     ClickMonitorRow(1);
     ASSERT_EQ(form.FocusedList(), FocusList::MonitorList);
-    form.Open2->trigger();
+    MenuItem(form, "Open2")->trigger();
     ASSERT_NE(Window(11), nullptr);
     EXPECT_FALSE(bravo->Watching());
     EXPECT_EQ(bravo->ColumnText(kColumnImageAge), "window open");
@@ -276,7 +284,7 @@ TEST_F(MonitorListTest, ChangedAndDeletedCamerasKeepTheListInStep) {
         StartWith({Served(10, QStringLiteral("Alpha"), 120, 3600), Served(11, QStringLiteral("Bravo"), 120, 3600)});
     ClickCamera(0);
     ClickCamera(1, Qt::ShiftModifier);
-    form.SpeedButton7->click();
+    Button(form, "SpeedButton7")->click();
     ASSERT_EQ(Rows(), (QStringList{"Alpha", "Bravo"}));
 
     CameraRecord changed = *Stored(10);
@@ -289,9 +297,9 @@ TEST_F(MonitorListTest, ChangedAndDeletedCamerasKeepTheListInStep) {
     EXPECT_EQ(Entry(10)->ColumnText(kColumnTimer), "0/45");
 
     QCoreApplication::processEvents(); // the camera list sorts itself after the event
-    ASSERT_EQ(form.ListV->item(0)->text(), "Bravo");
+    ASSERT_EQ(ListVOf(form)->item(0)->text(), "Bravo");
     ClickCamera(0);
-    form.MDelete->trigger();
+    MenuItem(form, "MDelete")->trigger();
     EXPECT_EQ(Rows(), QStringList{"Zulu"});
     EXPECT_EQ(Entry(11), nullptr);
 }
@@ -301,7 +309,7 @@ TEST_F(MonitorListTest, ChangeAllOfTheRefreshIntervalRestartsTheWatchedCameras) 
         StartWith({Served(10, QStringLiteral("Alpha"), 120, 3600), Served(11, QStringLiteral("Bravo"), 120, 3600)});
     ClickCamera(0);
     ClickCamera(1, Qt::ShiftModifier);
-    form.SpeedButton7->click();
+    Button(form, "SpeedButton7")->click();
     ASSERT_NE(Entry(10), nullptr);
     ASSERT_NE(Entry(11), nullptr);
     test::ScriptedMessages messages;
@@ -312,7 +320,7 @@ TEST_F(MonitorListTest, ChangeAllOfTheRefreshIntervalRestartsTheWatchedCameras) 
         QTest::mouseClick(d.TIntervalBtn, Qt::LeftButton);
         QTest::mouseClick(d.CancelButton, Qt::LeftButton);
     });
-    form.Options1->trigger();
+    MenuItem(form, "Options1")->trigger();
     SetOptionsRunnerForTest({});
     // Both entries take the new interval, two seconds apart in the order of the list file.
     EXPECT_EQ(Entry(10)->Interval(), 30);
@@ -325,23 +333,23 @@ TEST_F(MonitorListTest, OnlyCamerasDraggedFromTheCameraListAreTaken) {
     TMainForm& form = StartWith({Served(10, QStringLiteral("Alpha"), 120, 3600)});
     ClickCamera(0);
     bool accept = true;
-    form.ListM->OnNDragOver()(form.Tree, 5, 5, accept);
+    ListMOf(form)->OnNDragOver()(TreeOf(form), 5, 5, accept);
     EXPECT_FALSE(accept);
-    form.ListM->OnNDragOver()(form.ListV, 5, 5, accept);
+    ListMOf(form)->OnNDragOver()(ListVOf(form), 5, 5, accept);
     EXPECT_TRUE(accept);
-    form.ListM->OnNDragDrop()(form.Tree, 5, 5, Qt::LeftButton);
+    ListMOf(form)->OnNDragDrop()(TreeOf(form), 5, 5, Qt::LeftButton);
     EXPECT_TRUE(Rows().isEmpty());
     // The camera list keeps the focus through the drop.
-    form.ListM->OnNDragDrop()(form.ListV, 5, 5, Qt::LeftButton);
+    ListMOf(form)->OnNDragDrop()(ListVOf(form), 5, 5, Qt::LeftButton);
     EXPECT_EQ(Rows(), QStringList{"Alpha"});
-    form.ListM->OnNDragDrop()(form.ListV, 5, 5, Qt::LeftButton);
+    ListMOf(form)->OnNDragDrop()(ListVOf(form), 5, 5, Qt::LeftButton);
     EXPECT_TRUE(Rows().isEmpty());
 }
 
 TEST_F(MonitorListTest, TheHeartbeatDrivesTheEntriesAndTheColumnsFitTheWindow) {
     TMainForm& form = StartWith({Served(10, QStringLiteral("Alpha"), 120, 3600)});
     ClickCamera(0);
-    form.SpeedButton7->click();
+    Button(form, "SpeedButton7")->click();
     TCamMon* entry = Entry(10);
     EXPECT_EQ(entry->ColumnText(kColumnTimer), "0/600");
     Tick(3);
@@ -353,11 +361,12 @@ TEST_F(MonitorListTest, TheHeartbeatDrivesTheEntriesAndTheColumnsFitTheWindow) {
         platform::SetOuterBounds(&form, QRect(outer.topLeft(), QSize(width, 500)));
         QApplication::processEvents();
         const int outerWidth = platform::OuterBounds(&form).width();
-        const int others = form.ListM->columnWidth(1) + form.ListM->columnWidth(2) + form.ListM->columnWidth(3);
+        const int others =
+            ListMOf(form)->columnWidth(1) + ListMOf(form)->columnWidth(2) + ListMOf(form)->columnWidth(3);
         const int strip = platform::ScaleToScreen(16, &form);
-        EXPECT_EQ(form.ListM->columnWidth(0), outerWidth - others - 14 - strip) << width;
-        EXPECT_EQ(form.Panel2->Label1->width(), form.ListM->columnWidth(0)) << width;
-        EXPECT_EQ(form.ListM->horizontalScrollBar()->maximum(), 0) << width;
+        EXPECT_EQ(ListMOf(form)->columnWidth(0), outerWidth - others - 14 - strip) << width;
+        EXPECT_EQ(Control<MonitorPanel>(form, "Panel2")->Label1->width(), ListMOf(form)->columnWidth(0)) << width;
+        EXPECT_EQ(ListMOf(form)->horizontalScrollBar()->maximum(), 0) << width;
     }
 }
 

@@ -40,6 +40,29 @@ TEST_F(CameraExtrasTest, KeepsEachCamerasExtrasApartAndPrivate) {
     EXPECT_FALSE(Content().contains(kPinA));
 }
 
+TEST_F(CameraExtrasTest, TransportChoiceIsAnOptionalLineOldReadersSkip) {
+    // A file written before the field existed reads as Auto.
+    QFile old(file_.fileName());
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("4 redirects 1\n5 transport smoke\n");
+    old.close();
+    EXPECT_EQ(file_.Read(4).rtspTransport, RtspTransport::Auto);
+    EXPECT_EQ(file_.Read(5), CameraExtras{});
+
+    CameraExtras udp;
+    udp.rtspTransport = RtspTransport::Udp;
+    ASSERT_TRUE(file_.Write(3, udp));
+    CameraExtras tcp{kPinA, true, RtspTransport::Tcp};
+    ASSERT_TRUE(file_.Write(9, tcp));
+    EXPECT_EQ(file_.Read(3), udp);
+    EXPECT_EQ(file_.Read(9), tcp);
+    EXPECT_TRUE(file_.Read(4).followRedirects);
+    // Three words a line, as every reader of the file expects; Auto writes nothing.
+    EXPECT_EQ(Content(), "3 transport udp\n4 redirects 1\n9 pin " + kPinA + "\n9 redirects 1\n9 transport tcp\n");
+    ASSERT_TRUE(file_.Write(3, CameraExtras{}));
+    EXPECT_FALSE(Content().contains("3 transport"));
+}
+
 TEST_F(CameraExtrasTest, DamagedLinesAreSkippedAndTheRestSurvives) {
     QFile f(file_.fileName());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "tests/support/PeerProcess.h"
+
+#include <QTemporaryDir>
+
+namespace vexa::test {
+
+// GStreamer's RTSP server on 127.0.0.1 with a moving test picture (tests/support/rtsp_server.py).
+class GstRtspPeer : public PeerProcess {
+public:
+    struct Options {
+        QString codec = QStringLiteral("h264"); // h264, h265, mjpeg, or audio (no video track)
+        QString size = QStringLiteral("320x240");
+        int fps = 10;
+        QString protocols = QStringLiteral("all"); // all, tcp, udp
+        QByteArray user;                           // set: the stream needs these credentials
+        QByteArray password;
+        QString auth = QStringLiteral("basic"); // or digest
+        double resizeAfter = 0;                 // seconds until the picture changes to resizeTo
+        QString resizeTo = QStringLiteral("480x360");
+        double corrupt = 0; // chance of each coded byte being damaged
+    };
+
+    explicit GstRtspPeer(Options options) : options_(std::move(options)) {}
+    bool start();
+    // Stops and starts the server on the same port.
+    bool restart();
+    QByteArray url() const;
+
+private:
+    QStringList arguments(quint16 port) const;
+    Options options_;
+};
+
+// VLC's RTSP output of a short H.264 clip made with ffmpeg at test time. It carries the media
+// over UDP only and refuses TCP with 461.
+class VlcRtspPeer : public PeerProcess {
+public:
+    bool start();
+    QByteArray url() const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+} // namespace vexa::test

@@ -1,0 +1,74 @@
+#include "viewer/rtsp/RtspAddress.h"
+
+extern "C" {
+#include <libavformat/avio.h>
+}
+
+#include <cstring>
+
+namespace vexa {
+namespace {
+
+// Where the authority starts (after "scheme://") and where it ends (the first '/', '?' or '#').
+bool AuthorityBounds(const QByteArray& url, qsizetype& begin, qsizetype& end) {
+    const qsizetype scheme = url.indexOf("://");
+    if (scheme < 0) {
+        return false;
+    }
+    begin = scheme + 3;
+    end = url.size();
+    for (qsizetype i = begin; i < url.size(); ++i) {
+        const char c = url[i];
+        if (c == '/' || c == '?' || c == '#') {
+            end = i;
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool IsRtspAddress(const QByteArray& url) {
+    const QByteArray lower = url.trimmed().toLower();
+    return lower.startsWith("rtsp://") || lower.startsWith("rtsps://");
+}
+
+bool RtspsSupported() {
+    void* opaque = nullptr;
+    while (const char* name = avio_enum_protocols(&opaque, 0)) {
+        if (std::strcmp(name, "tls") == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QByteArray RtspAddressWithCredentials(const QByteArray& url, const QByteArray& user, const QByteArray& password) {
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    if (user.isEmpty() || !AuthorityBounds(url, begin, end) || url.mid(begin, end - begin).contains('@')) {
+        return url;
+    }
+    // Reserved characters in the credentials would otherwise end the user name or the host.
+    QByteArray info = user.toPercentEncoding();
+    if (!password.isEmpty()) {
+        info += ':' + password.toPercentEncoding();
+    }
+    return url.left(begin) + info + '@' + url.mid(begin);
+}
+
+QByteArray RtspAddressForDisplay(const QByteArray& url) {
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    if (!AuthorityBounds(url, begin, end)) {
+        return url;
+    }
+    const qsizetype at = url.lastIndexOf('@', end - 1);
+    if (at < begin) {
+        return url;
+    }
+    return url.left(begin) + url.mid(at + 1);
+}
+
+} // namespace vexa
