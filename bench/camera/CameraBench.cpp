@@ -227,15 +227,19 @@ long RssKb() {
     return 0;
 }
 
-// Runs the event loop until `done` or the time is up.
+// Runs the event loop until `done` or the time is up. The loop sleeps while nothing happens: a
+// loop that spins would add its own CPU time to the user-interface thread's figures.
 bool WaitFor(const std::function<bool()>& done, int ms) {
     QElapsedTimer clock;
     clock.start();
+    // The server's thread changes what `done` looks at without waking this one.
+    QTimer look;
+    look.start(5);
     while (!done()) {
         if (clock.elapsed() > ms) {
             return false;
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

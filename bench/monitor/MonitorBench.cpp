@@ -12,7 +12,6 @@
 //   bench_monitor viewer <cameras> <interval> <304 base URL> <picture base URL> <seconds> <warm-up>
 //   bench_monitor curl <base URL> <per second> <seconds> <If-Modified-Since date> <folder or ->
 #include "tests/support/NginxPeer.h"
-#include "tests/viewer/mainwindow/MainWindowControls.h"
 #include "viewer/imaging/JpegCodec.h"
 #include "viewer/mainwindow/MainForm.h"
 #include "viewer/mainwindow/MainFormMonitor.h"
@@ -43,8 +42,6 @@
 #include <functional>
 #include <map>
 #include <unistd.h>
-
-using vexa::test::Control;
 
 namespace {
 
@@ -213,7 +210,11 @@ int RunViewer(int argc, char** argv) {
         hooks.showFirstRunNotice = [] {};
         vexa::TMainForm form(std::move(hooks));
         form.show();
-        HeartbeatProbe probe(*Control<QTimer>(form, "Timer1"));
+        auto* heartbeat = form.findChild<QTimer*>(QStringLiteral("Timer1"));
+        if (heartbeat == nullptr) {
+            qFatal("the main window has no heartbeat");
+        }
+        HeartbeatProbe probe(*heartbeat);
         auto& chain = dynamic_cast<vexa::MainFormMonitor&>(*form.Monitor()).Chain();
         // Spread over the interval, as a user adding them a few at a time would.
         for (int i = 0; i < cameras; ++i) {
