@@ -15,11 +15,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -59,16 +61,20 @@ long RssKb() {
     return 0;
 }
 
+// Runs the event loop, sleeping while there is nothing to do (a loop of processEvents would
+// spin and be counted), until `done` or the time is up; `done` is asked every 10 ms.
 bool WaitFor(const std::function<bool()>& done, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms) {
-            return false;
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done()) {
+            loop.quit();
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+    });
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    check.start(10);
+    loop.exec();
+    return done();
 }
 
 void WriteData(const QString& url, int cap) {
