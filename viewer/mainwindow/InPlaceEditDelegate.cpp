@@ -1,5 +1,6 @@
 #include "viewer/mainwindow/InPlaceEditDelegate.h"
 
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPalette>
 
@@ -32,6 +33,29 @@ QWidget* InPlaceEditDelegate::createEditor(QWidget* parent, const QStyleOptionVi
 void InPlaceEditDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
     QStyledItemDelegate::setModelData(editor, model, index);
     emit accepted(index);
+}
+
+bool InPlaceEditDelegate::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && open_.contains(watched)) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // A menu has the keyboard only until it closes and then hands it back to the box. Closed
+        // here, the box would take the place the menu returns to with it, and the window would
+        // be left with no focus: F2 and the arrow keys would do nothing.
+        if (reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason) {
+            return false;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(watched, event);
+}
+
+void InPlaceEditDelegate::FinishEdits() {
+    const QList<QObject*> open = open_.values();
+    for (QObject* box : open) {
+        if (auto* editor = qobject_cast<QWidget*>(box)) {
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
 }
 
 void InPlaceEditDelegate::Gone(QObject* editor) const {

@@ -6,6 +6,7 @@
 #include "viewer/controls/NTreeView.h"
 #include "viewer/mainwindow/CabinetTreeView.h"
 #include "viewer/mainwindow/CommandQuestions.h"
+#include "viewer/mainwindow/InPlaceEditDelegate.h"
 #include "viewer/storage/CabIndexRules.h"
 #include "viewer/storage/CabinetMove.h"
 
@@ -15,6 +16,9 @@
 namespace vexa {
 
 void TMainForm::NewCabinetClick() {
+    // A view opens no box while one is open: the name being typed is taken over first.
+    treeEdits_->FinishEdits();
+    listEdits_->FinishEdits();
     Tree->setFocus();
     FocusEntered(FocusList::Tree);
     QTreeWidgetItem* parent = Tree->currentItem();
@@ -70,6 +74,8 @@ void TMainForm::DeleteCabinet() {
 }
 
 void TMainForm::RenameClick() {
+    treeEdits_->FinishEdits();
+    listEdits_->FinishEdits();
     if (focusList_ == FocusList::Tree) {
         if (QTreeWidgetItem* node = Tree->currentItem()) {
             Tree->editItem(node, 0);

@@ -15,6 +15,7 @@
 #include "viewer/controls/NTrackBar.h"
 #include "viewer/imaging/Gamma.h"
 #include "viewer/imaging/JpegCodec.h"
+#include "viewer/imaging/ScalePicture.h"
 #include "viewer/net/HttpEngine.h"
 #include "viewer/paths/AppPaths.h"
 #include "viewer/util/DateTime.h"
@@ -375,6 +376,25 @@ TEST_F(CameraWindowTest, ARefusedConnectionSaysSoAtOnce) {
     EXPECT_EQ(RowText(first), "connection refused");
     EXPECT_EQ(first->State, fsClosed);
     EXPECT_EQ(form.Feed().Fetches().size(), 1u);
+
+    // Once the fetch is gone the outcome stays readable, until the next check starts.
+    const auto rowTexts = [&form] {
+        QStringList texts;
+        for (const QLabel* label : form.Panel2->findChildren<QLabel*>()) {
+            if (label->isVisible() && label != form.TimerStatus && label != form.ImageStatus &&
+                !label->text().isEmpty()) {
+                texts << label->text();
+            }
+        }
+        return texts;
+    };
+    Tick(30);
+    EXPECT_TRUE(form.Feed().Fetches().empty());
+    EXPECT_EQ(rowTexts(), QStringList{"connection refused"});
+    RefreshNow();
+    const QStringList next = rowTexts();
+    ASSERT_EQ(next.size(), 1);
+    EXPECT_NE(next.front(), "connection refused") << "the new check's row took its place";
 }
 
 TEST_F(CameraWindowTest, TheCountdownRunsFromZeroToTheIntervalAndThenFetches) {
@@ -558,6 +578,45 @@ TEST_F(CameraWindowTest, SwitchingToOriginalSizeDecodesThePictureAgainAtFullSize
     // Triggering the checked size again changes nothing.
     form.MResizable->trigger();
     EXPECT_TRUE(form.MResizable->isChecked());
+}
+
+// Thumbnail, then Resizable, then wider: what is painted is the picture rescaled from its own
+// size, not the thumbnail blown up.
+TEST_F(CameraWindowTest, AViewChangeRescalesFromThePictureAtItsOwnSize) {
+    RgbPicture stripes(640, 480);
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const std::uint8_t level = ((x / 2 + y / 2) % 2) != 0 ? 230 : 20;
+            std::fill_n(stripes.row(y) + 3 * x, 3, level);
+        }
+    }
+    const QByteArray served = EncodeJpeg(stripes, 95);
+    peer_.putFile(QStringLiteral("cam.jpg"), served, kModified);
+    TCameraForm& form = Open(Camera(QStringLiteral("cam.jpg"), View::Thumbnail));
+    ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
+    ASSERT_EQ(PictureArea(), QSize(186, 140));
+    const RgbPicture full = DecodeJpeg(served).picture;
+    const RgbPicture thumbnail = ScaledPicture(full, 186, 140);
+
+    form.MResizable->trigger();
+    form.resize(640, form.height());
+    const QSize area = PictureArea();
+    ASSERT_EQ(area.width(), 640);
+    const QImage painted = form.PaintBox->grab().toImage().convertToFormat(QImage::Format_RGB888);
+    const auto meanDifference = [&painted](const RgbPicture& expected) {
+        double sum = 0;
+        for (int y = 0; y < expected.height; ++y) {
+            const std::uint8_t* want = expected.row(y);
+            const uchar* got = painted.constScanLine(y);
+            for (int i = 0; i < 3 * expected.width; ++i) {
+                sum += std::abs(int(want[i]) - int(got[i]));
+            }
+        }
+        return sum / (3.0 * expected.width * expected.height);
+    };
+    EXPECT_LT(meanDifference(ScaledPicture(full, area.width(), area.height())), 1.0);
+    EXPECT_GT(meanDifference(ScaledPicture(thumbnail, area.width(), area.height())), 20.0)
+        << "the blown-up thumbnail looks otherwise";
 }
 
 TEST_F(CameraWindowTest, ANewPictureResetsTheGammaUnlessLocked) {

@@ -888,6 +888,61 @@ TEST_F(MenuKeysTest, EveryKeyAMenuShowsRunsItsItemInEveryFocusState) {
     EXPECT_EQ(form.FocusedList(), FocusList::MonitorList);
 }
 
+// A menu opened while a name is typed leaves the box open, shows the keys of the open box and
+// gives the keyboard back to the box when it closes. Rename chosen there takes the typed name
+// over and opens a new box.
+TEST_F(MenuKeysTest, AMenuOpenedOverTheEditBoxLeavesItOpen) {
+    TMainForm& form = StartWithTree();
+    WarningCatcher warnings;
+    QAction* fileItem = form.menuBar()->actions().front();
+    QMenu* file = fileItem->menu();
+    const auto openFile = [&] {
+        QTest::mouseClick(form.menuBar(), Qt::LeftButton, {}, form.menuBar()->actionGeometry(fileItem).center());
+        return QTest::qWaitForWindowExposed(file);
+    };
+    for (const FocusList list : {FocusList::Tree, FocusList::CameraList}) {
+        const std::string label = list == FocusList::Tree ? "tree" : "camera list";
+        QWidget* view = FocusOn(list);
+        QTest::keyClick(view, Qt::Key_F2);
+        QLineEdit* editor = Editor(Viewport(view));
+        ASSERT_NE(editor, nullptr) << label;
+        editor->setText(QStringLiteral("Half typed"));
+
+        // Looked at, then left with Escape: out of the menu, then out of the menu bar.
+        ASSERT_TRUE(openFile()) << label;
+        Flush();
+        EXPECT_EQ(Editor(Viewport(view)), editor) << label << ": the box stays while the menu is open";
+        EXPECT_EQ(MenuItem(form, "MDelete")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete)) << label;
+        QTest::keyClick(file, Qt::Key_Escape);
+        Flush();
+        QTest::keyClick(form.menuBar(), Qt::Key_Escape);
+        Flush();
+        ASSERT_EQ(Editor(Viewport(view)), editor) << label;
+        EXPECT_EQ(QApplication::focusWidget(), editor) << label << ": the keys go to the box again";
+        editor->end(false);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" name"));
+        EXPECT_EQ(editor->text(), QStringLiteral("Half typed name")) << label;
+
+        // File > Rename with the box open.
+        ASSERT_TRUE(openFile()) << label;
+        QAction* rename = MenuItem(form, "Rename1");
+        QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(rename).center());
+        Flush();
+        const bool taken = list == FocusList::Tree ? Node(QStringLiteral("Half typed name")) != nullptr
+                                                   : ListCaptions().contains(QStringLiteral("Half typed name"));
+        EXPECT_TRUE(taken) << label << ": the typed name is taken over";
+        QLineEdit* again = Editor(Viewport(view));
+        ASSERT_NE(again, nullptr) << label << ": a new box";
+        EXPECT_EQ(again->text(), QStringLiteral("Half typed name")) << label;
+        EXPECT_EQ(QApplication::focusWidget(), again) << label;
+        QTest::keyClick(again, Qt::Key_Escape);
+        Flush();
+        EXPECT_EQ(QApplication::focusWidget(), view) << label << ": the list keeps the keys after the box";
+        EXPECT_EQ(MenuItem(form, "MDelete")->shortcut(), QKeySequence(Qt::Key_Delete)) << label;
+    }
+    EXPECT_TRUE(WarningCatcher::Caught().isEmpty()) << WarningCatcher::Caught().join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(MenuKeysTest, EnterOpensTheSelectedCameraAsADoubleClickDoes) {
     TMainForm& form = StartWithTree();
     FocusOn(FocusList::CameraList);

@@ -26,10 +26,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <atomic>
 
 using vexa::test::Button;
 using vexa::test::Control;
@@ -247,6 +249,53 @@ TEST_F(MonitorListTest, ANewPictureOpensTheCameraWindowWithTheMonitorsPictureAnd
     ASSERT_TRUE(WaitForChecks(*entry));
     EXPECT_EQ(entry->ColumnText(kColumnConnection), "same image");
     EXPECT_EQ(Window(10), nullptr);
+}
+
+// The window takes the address the monitor found, of either family: a camera on [::1] whose name
+// answers only once is fetched by its window without a second look-up.
+TEST_F(MonitorListTest, AnIpv6AddressFoundByTheMonitorIsHandedToTheWindow) {
+    if (!test::HasIpv6Loopback()) {
+        GTEST_SKIP() << "no IPv6 loopback";
+    }
+    test::NginxPeer peer6;
+    peer6.listenOnIpv6();
+    const QByteArray picture = EncodeJpeg(Flat(200, 100), 80);
+    peer6.putFile(QStringLiteral("cam.jpg"), picture, QDateTime::currentDateTime().addSecs(-5));
+    ASSERT_TRUE(peer6.start()) << peer6.error().toStdString();
+    platform::SockAddrIn v6;
+    ASSERT_TRUE(platform::NumericAddress("::1", peer6.port(), v6));
+    v6.port = 0; // a look-up answers without the port
+    std::atomic<int> lookups{0};
+    // The viewer goes first, so that no look-up after the test reaches the system's resolver.
+    const auto resolverBack = qScopeGuard([this] {
+        form_.reset();
+        platform::WaitForLookups(5000);
+        platform::SetResolver({});
+    });
+    platform::SetResolver([&](const std::string& host) {
+        if (host == "camera6.test" && lookups.fetch_add(1) == 0) {
+            return platform::LookupAnswer{{v6}, 0};
+        }
+        return platform::LookupAnswer{{}, platform::WSAHOST_NOT_FOUND};
+    });
+    settings_.MInterval = 600;
+    CameraRecord camera = Camera(10, QStringLiteral("Alpha"), 0);
+    camera.VResizable = false;
+    camera.VOriginal = true;
+    camera.URL = QStringLiteral("http://camera6.test:%1/cam.jpg").arg(peer6.port());
+    TMainForm& form = StartWith({camera});
+    ClickCamera(0);
+    Button(form, "SpeedButton7")->click();
+    ASSERT_TRUE(test::RunEventsUntil([&] { return Window(10) != nullptr; }, 15000));
+    TCameraForm* window = Window(10);
+    EXPECT_EQ(window->Picture().width, 200);
+    const platform::SockAddrIn handed = window->Feed().AddressCache;
+    EXPECT_EQ(handed.family, v6.family);
+    EXPECT_EQ(handed.addr6, v6.addr6);
+    EXPECT_EQ(handed.port, platform::HostToNetShort(peer6.port()));
+    // The window's own first fetch reaches the camera: a second look-up would have failed.
+    ASSERT_TRUE(test::RunEventsUntil([&] { return window->LastCrc() != 0; }, 15000));
+    EXPECT_EQ(lookups.load(), 1);
 }
 
 TEST_F(MonitorListTest, AnOpenWindowKeepsItsEntryQuiet) {
