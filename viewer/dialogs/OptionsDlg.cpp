@@ -272,23 +272,23 @@ void TOptionsDlg::BuildNewCamera() {
 
 void TOptionsDlg::BuildStreams() {
     StreamsSheet = MakePage(PageControl1, "StreamsSheet", QStringLiteral("Streams"));
-    QGroupBox* rate = MakeGroup(StreamsSheet, QStringLiteral("Camera windows and grids"), {6, 6, 343, 112});
+    QGroupBox* rate = MakeGroup(StreamsSheet, QStringLiteral("Camera windows and grids"), {6, 6, 343, 122});
     QLabel* what = MakeLabel(rate,
                              QStringLiteral("A camera whose address answers with a stream of pictures is shown live. "
                                             "Frames between are skipped without being decoded, so a lower rate "
                                             "costs less processor time."),
                              10, 20);
     what->setWordWrap(true);
-    what->setGeometry(10, 20, 323, 44);
-    MakeLabel(rate, QStringLiteral("Show streams at most"), 10, 77);
-    StreamFps = MakeEdit(rate, "StreamFps", 32767, {130, 74, 30, 21});
-    SpinStreamFps = MakeSpin(rate, "SpinStreamFps", 160, 74);
+    what->setGeometry(10, 20, 323, 60);
+    MakeLabel(rate, QStringLiteral("Show streams at most"), 10, 93);
+    StreamFps = MakeEdit(rate, "StreamFps", 32767, {146, 90, 30, 21});
+    SpinStreamFps = MakeSpin(rate, "SpinStreamFps", 176, 90);
     SpinStreamFps->setIncrement(1);
     SpinStreamFps->setMin(1);
     SpinStreamFps->setMax(kMostStreamFps);
     SpinStreamFps->setFocusControl(StreamFps);
     AcceptDigitsOnly(StreamFps, 2);
-    MakeLabel(rate, QStringLiteral("frames a second"), 184, 77);
+    MakeLabel(rate, QStringLiteral("frames a second"), 200, 93);
     connect(SpinStreamFps, &TEditSpin::OnClick, this,
             [this] { StreamFps->setText(QString::number(SpinStreamFps->Position())); });
     connect(StreamFps, &QLineEdit::textChanged, this, [this](const QString& text) {
