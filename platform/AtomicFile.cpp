@@ -1,8 +1,10 @@
 #include "platform/AtomicFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -53,7 +55,7 @@ bool WriteAll(int fd, const char* data, qsizetype size) {
 
 } // namespace
 
-bool WriteFileAtomically(const QString& path, const QByteArray& data, unsigned mode, QString* error) {
+bool StageFile(const QString& path, const QByteArray& data, unsigned mode, QString& tempName, QString* error) {
     QByteArray temp = QFile::encodeName(QFileInfo(path).absoluteFilePath()) + ".~XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
@@ -66,17 +68,45 @@ bool WriteFileAtomically(const QString& path, const QByteArray& data, unsigned m
         ok = false;
         code = errno;
     }
-    if (ok && ::rename(temp.constData(), QFile::encodeName(path).constData()) != 0) {
-        ok = false;
-        code = errno;
-    }
     if (!ok) {
         ::unlink(temp.constData());
         SetError(error, code);
         return false;
     }
-    SyncFolderOf(path);
+    tempName = QFile::decodeName(temp);
     return true;
+}
+
+bool WriteFileAtomically(const QString& path, const QByteArray& data, unsigned mode, QString* error) {
+    QString temp;
+    if (!StageFile(path, data, mode, temp, error)) {
+        return false;
+    }
+    if (!ReplaceFile(temp, path, error)) {
+        QFile::remove(temp);
+        return false;
+    }
+    return true;
+}
+
+int RemoveStaleTemporaryFiles(const QString& path) {
+    const QFileInfo target(path);
+    const QString prefix = target.fileName() + QStringLiteral(".~");
+    const QDateTime settled = QDateTime::currentDateTime().addSecs(-60);
+    int removed = 0;
+    const QFileInfoList found =
+        QDir(target.absolutePath()).entryInfoList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo& info : found) {
+        const QString tail = info.fileName().mid(prefix.size());
+        const bool ours = std::all_of(tail.begin(), tail.end(), [](QChar c) {
+            return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+                   (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+        });
+        if (ours && !info.isSymLink() && info.lastModified() < settled && QFile::remove(info.absoluteFilePath())) {
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 bool CreateFileWithMode(QFile& file, const QString& path, unsigned mode, QString* error) {

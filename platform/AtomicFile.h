@@ -23,6 +23,16 @@ constexpr unsigned kPublicFileMode = 0644;
 // receives the system's reason.
 bool WriteFileAtomically(const QString& path, const QByteArray& data, unsigned mode, QString* error = nullptr);
 
+// The first half of WriteFileAtomically: `data` in a synced temporary file beside `path`, named
+// in `tempName`, for ReplaceFile to move over `path` later. Two files can so be written whole
+// before either takes its name. On failure nothing is left behind.
+bool StageFile(const QString& path, const QByteArray& data, unsigned mode, QString& tempName, QString* error = nullptr);
+
+// Removes what interrupted writes of `path` left behind: its temporary files (the name of `path`
+// with ".~" and six letters or digits) not changed for a minute, so that a write under way
+// elsewhere keeps its own. Gives how many went.
+int RemoveStaleTemporaryFiles(const QString& path);
+
 // Creates `path` anew (an existing file of that name is removed first, so the mode always
 // applies) and opens `file` on it for writing.
 bool CreateFileWithMode(QFile& file, const QString& path, unsigned mode, QString* error = nullptr);

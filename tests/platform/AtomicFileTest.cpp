@@ -2,6 +2,7 @@
 
 #include "tests/support/TestEnvironment.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -87,4 +88,49 @@ TEST(AtomicFile, CreateWithModeStartsAfresh) {
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_FALSE(platform::ReplaceFile(path, target)); // nothing left to rename
     EXPECT_EQ(Read(target), QByteArray("new"));
+}
+
+TEST(AtomicFile, StaleTemporaryFilesOfOurOwnNamingAreRemoved) {
+    vexa::test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("zcamsl.dat"));
+    struct Case {
+        const char* name;
+        bool old;
+        bool removed;
+    };
+    const std::vector<Case> cases = {
+        {"zcamsl.dat.~abC123", true, true},                                        // left by a killed write
+        {"zcamsl.dat.~xyz789", false, false},                                      // a write under way
+        {"zcamsl.dat.~ab-123", true, false},                                       // not a name we make
+        {"zcamsl.dat.~abc1234", true, false}, {"zcamkl.dat.~abc123", true, false}, // another file's
+        {"zcamsl.dat", true, false},
+    };
+    for (const Case& c : cases) {
+        QFile file(dir.file(QString::fromLatin1(c.name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        file.flush();
+        if (c.old) {
+            ASSERT_TRUE(
+                file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+    }
+    EXPECT_EQ(platform::RemoveStaleTemporaryFiles(path), 1);
+    for (const Case& c : cases) {
+        EXPECT_EQ(QFile::exists(dir.file(QString::fromLatin1(c.name))), !c.removed) << c.name;
+    }
+}
+
+TEST(AtomicFile, AStagedFileTakesItsNameOnlyWhenReplaced) {
+    vexa::test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("list.dat"));
+    ASSERT_TRUE(platform::WriteFileAtomically(path, "old", platform::kPublicFileMode));
+    QString temp;
+    ASSERT_TRUE(platform::StageFile(path, "new", platform::kPrivateFileMode, temp));
+    EXPECT_EQ(Read(path), QByteArray("old"));
+    EXPECT_EQ(Read(temp), QByteArray("new"));
+    EXPECT_EQ(ModeOf(temp), 0600u);
+    ASSERT_TRUE(platform::ReplaceFile(temp, path));
+    EXPECT_EQ(Read(path), QByteArray("new"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("list.dat")});
 }

@@ -1,6 +1,9 @@
 #include "tools/zutil/Catalogue.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/RegularFile.h"
+#include "viewer/storage/CabinetFile.h"
+#include "viewer/storage/CameraList.h"
 #include "viewer/storage/ShortString.h"
 #include "viewer/util/CodePage.h"
 
@@ -36,23 +39,48 @@ FieldPlace PlaceOf(TextField field) {
     return {0, 0};
 }
 
-// A missing file reads as empty: the viewer has not written it yet.
-bool ReadFileIfAny(const QString& path, QByteArray& bytes, QString& error) {
+// A missing file reads as empty: the viewer has not written it yet. Only a regular file within
+// the limit the viewer itself reads is taken.
+bool ReadFileIfAny(const QString& path, QByteArray& bytes, QString& error, qint64 limit) {
     bytes.clear();
-    if (!QFileInfo::exists(path)) {
+    platform::FileRead read = platform::ReadRegularFile(path, limit);
+    switch (read.outcome) {
+    case platform::ReadOutcome::Read:
+        bytes = std::move(read.bytes);
         return true;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
+    case platform::ReadOutcome::Missing:
+        return true;
+    case platform::ReadOutcome::TooLarge:
+        error = QStringLiteral("%1 is damaged: %2").arg(path, read.reason);
         return false;
+    case platform::ReadOutcome::NotRegular:
+    case platform::ReadOutcome::Failed:
+        break;
     }
-    bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+    error = QStringLiteral("cannot read %1: %2").arg(path, read.reason);
+    return false;
+}
+
+// Keeps a copy of the existing file as its one backup, replacing an older backup in one step.
+bool KeepBackup(const QString& path, unsigned mode, QString& error) {
+    const QString backup = path + QStringLiteral(".bak");
+    const platform::FileRead old = platform::ReadRegularFile(path, CameraList::kFileLimit);
+    QString reason = old.reason;
+    if (old.outcome != platform::ReadOutcome::Read ||
+        !platform::WriteFileAtomically(backup, old.bytes, mode, &reason)) {
+        error = QStringLiteral("cannot keep a backup of %1 as %2 (%3); nothing was changed").arg(path, backup, reason);
         return false;
     }
     return true;
+}
+
+bool RefuseExisting(const QString& path, bool replace, QString& error) {
+    if (QFileInfo::exists(path) && !replace) {
+        error = QStringLiteral("%1 exists; choose a new file, or give --replace to keep a backup of it and replace it")
+                    .arg(path);
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -141,7 +169,7 @@ bool ReadCameraFile(const QString& path, std::vector<CameraRecord::Bytes>& out, 
     out.clear();
     tailBytes = 0;
     QByteArray bytes;
-    if (!ReadFileIfAny(path, bytes, error)) {
+    if (!ReadFileIfAny(path, bytes, error, CameraList::kFileLimit)) {
         return false;
     }
     const qsizetype size = static_cast<qsizetype>(CameraRecord::kSize);
@@ -157,7 +185,7 @@ bool ReadCameraFile(const QString& path, std::vector<CameraRecord::Bytes>& out, 
 bool ReadCabinetFile(const QString& path, std::vector<CabinetLine>& out, QString& error) {
     out.clear();
     QByteArray text;
-    if (!ReadFileIfAny(path, text, error)) {
+    if (!ReadFileIfAny(path, text, error, kCabinetFileLimit)) {
         return false;
     }
     out = SplitCabinetText(text);
@@ -165,25 +193,59 @@ bool ReadCabinetFile(const QString& path, std::vector<CabinetLine>& out, QString
 }
 
 bool WriteNewFile(const QString& path, const QByteArray& data, unsigned mode, bool replace, QString& error) {
-    if (QFileInfo::exists(path)) {
-        if (!replace) {
-            error = QStringLiteral("%1 exists; choose a new file, or give --replace to keep a backup of it and "
-                                   "replace it")
-                        .arg(path);
-            return false;
-        }
-        QString backup = path + QStringLiteral(".bak");
-        for (int n = 2; QFileInfo::exists(backup); ++n) {
-            backup = path + QStringLiteral(".bak%1").arg(n);
-        }
-        if (!QFile::copy(path, backup)) {
-            error = QStringLiteral("cannot keep a backup of %1 as %2; nothing was changed").arg(path, backup);
-            return false;
-        }
+    if (RefuseExisting(path, replace, error)) {
+        return false;
+    }
+    platform::RemoveStaleTemporaryFiles(path);
+    if (QFileInfo::exists(path) && !KeepBackup(path, mode, error)) {
+        return false;
     }
     QString reason;
     if (!platform::WriteFileAtomically(path, data, mode, &reason)) {
         error = QStringLiteral("cannot write %1: %2").arg(path, reason);
+        return false;
+    }
+    return true;
+}
+
+bool WriteCataloguePair(const QString& listPath, const QString& cabinetPath, const Catalogue& catalogue, bool replace,
+                        QString& error) {
+    if (RefuseExisting(listPath, replace, error) || RefuseExisting(cabinetPath, replace, error)) {
+        return false;
+    }
+    platform::RemoveStaleTemporaryFiles(listPath);
+    platform::RemoveStaleTemporaryFiles(cabinetPath);
+    QByteArray oldCabinets;
+    const bool hadCabinets = QFileInfo::exists(cabinetPath);
+    if (hadCabinets && !ReadFileIfAny(cabinetPath, oldCabinets, error, kCabinetFileLimit)) {
+        return false;
+    }
+    if ((QFileInfo::exists(listPath) && !KeepBackup(listPath, platform::kPrivateFileMode, error)) ||
+        (hadCabinets && !KeepBackup(cabinetPath, platform::kPublicFileMode, error))) {
+        return false;
+    }
+    QString staged;
+    QString reason;
+    if (!platform::StageFile(listPath, CameraFileBytes(catalogue.cameras), platform::kPrivateFileMode, staged,
+                             &reason)) {
+        error = QStringLiteral("cannot write %1: %2; nothing was changed").arg(listPath, reason);
+        return false;
+    }
+    // The cabinets come first: a list never points to cabinets that are not there.
+    if (!platform::WriteFileAtomically(cabinetPath, CabinetText(catalogue.cabinets), platform::kPublicFileMode,
+                                       &reason)) {
+        QFile::remove(staged);
+        error = QStringLiteral("cannot write %1: %2; nothing was changed").arg(cabinetPath, reason);
+        return false;
+    }
+    if (!platform::ReplaceFile(staged, listPath, &reason)) {
+        QFile::remove(staged);
+        if (hadCabinets) {
+            platform::WriteFileAtomically(cabinetPath, oldCabinets, platform::kPublicFileMode);
+        } else {
+            QFile::remove(cabinetPath);
+        }
+        error = QStringLiteral("cannot write %1: %2; nothing was changed").arg(listPath, reason);
         return false;
     }
     return true;

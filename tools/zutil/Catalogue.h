@@ -9,6 +9,11 @@
 
 namespace vexa::zutil {
 
+// The deepest cabinet level any import takes; deeper is no real tree.
+constexpr int kMaxCabinetLevel = 255;
+// As many cabinets as a cabinet file within its size limit is meant to hold.
+constexpr int kMaxCabinets = 100000;
+
 // One cabinet line of the cabinet file: its depth and its name.
 struct CabinetLine {
     int level = 0;
@@ -49,8 +54,17 @@ bool ReadCabinetFile(const QString& path, std::vector<CabinetLine>& out, QString
 
 // Writes a new file in one step (mode 0600 for camera lists, which may hold passwords). An
 // existing file is never replaced unless `replace` is set, and then only after a copy of it was
-// kept as "<path>.bak" (or .bak2, .bak3 ... when that exists). False with the reason in `error`.
+// kept as "<path>.bak" (the one backup: an older one is replaced). False with the reason in
+// `error`.
 bool WriteNewFile(const QString& path, const QByteArray& data, unsigned mode, bool replace, QString& error);
+
+// Writes a camera list and its cabinet file as a pair, the way the viewer's import does: the new
+// list is written whole and synced under a temporary name, the cabinet file is replaced, and only
+// then does the list take its name; a failure on the way puts the old cabinet file back. Stale
+// temporary files of earlier interrupted runs go first. Existing files are replaced only with
+// `replace`, each after its one ".bak" copy was kept.
+bool WriteCataloguePair(const QString& listPath, const QString& cabinetPath, const Catalogue& catalogue, bool replace,
+                        QString& error);
 QByteArray CameraFileBytes(const std::vector<CameraRecord::Bytes>& cameras);
 
 } // namespace vexa::zutil

@@ -5,6 +5,7 @@
 #include "viewer/storage/RecordBytes.h"
 
 #include <set>
+#include <vector>
 
 namespace vexa::zutil {
 namespace {
@@ -126,7 +127,7 @@ CheckReport CheckCatalogue(const Catalogue& catalogue, qint64 tailBytes) {
     return report;
 }
 
-Catalogue RepairCatalogue(const Catalogue& catalogue, QStringList& log) {
+Catalogue RepairCatalogue(const Catalogue& catalogue, QStringList& log, int* withoutIdentifier) {
     Catalogue out = catalogue;
     for (std::size_t i = 0; i < out.cabinets.size(); ++i) {
         const int allowed = i == 0 ? 0 : out.cabinets[i - 1].level + 1;
@@ -143,8 +144,17 @@ Catalogue RepairCatalogue(const Catalogue& catalogue, QStringList& log) {
     for (const CameraRecord::Bytes& r : out.cameras) {
         used.insert(record::GetInt32(r, off::CamID));
     }
+    // The identifiers no record holds, in the order they are handed out: from 2 up, as the
+    // viewer's first one, then 0 and 1.
+    std::vector<std::int32_t> freeIds;
+    for (std::int32_t n = 0; n < CameraList::kIdRange; ++n) {
+        const std::int32_t candidate = (n + 2) % CameraList::kIdRange;
+        if (!used.contains(candidate)) {
+            freeIds.push_back(candidate);
+        }
+    }
+    std::size_t nextFree = 0;
     std::set<std::int32_t> kept;
-    std::int32_t nextFree = 2;
     int recoveredIndex = -1;
     for (std::size_t i = 0; i < out.cameras.size(); ++i) {
         CameraRecord::Bytes& r = out.cameras[i];
@@ -167,13 +177,17 @@ Catalogue RepairCatalogue(const Catalogue& catalogue, QStringList& log) {
         }
         const std::int32_t id = record::GetInt32(r, off::CamID);
         if (!IdInRange(id) || kept.contains(id)) {
-            while (used.contains(nextFree) || kept.contains(nextFree)) {
-                ++nextFree;
+            if (nextFree == freeIds.size()) {
+                if (withoutIdentifier != nullptr) {
+                    ++*withoutIdentifier;
+                }
+                log << QStringLiteral("%1: no identifier is left for it").arg(where);
+            } else {
+                const std::int32_t given = freeIds[nextFree++];
+                record::PutInt32(r, off::CamID, given);
+                log << QStringLiteral("%1: CamID -> %2").arg(where).arg(given);
+                kept.insert(given);
             }
-            record::PutInt32(r, off::CamID, nextFree);
-            log << QStringLiteral("%1: CamID -> %2").arg(where).arg(nextFree);
-            kept.insert(nextFree);
-            used.insert(nextFree);
         } else {
             kept.insert(id);
         }

@@ -27,7 +27,8 @@ inline const char kRecoveredCabinet[] = "Recovered cameras";
 // length bytes and flags are brought into range, a missing or repeated identifier gets an unused
 // one, a refresh time is kept within 5..9999, a cabinet line too deep is raised to one level
 // below the line before (so positions stay), and cameras whose CabIndex names no cabinet go to a
-// new top-level cabinet "Recovered cameras" at the end. `log` lists every change.
-Catalogue RepairCatalogue(const Catalogue& catalogue, QStringList& log);
+// new top-level cabinet "Recovered cameras" at the end. `log` lists every change. A camera for
+// which no identifier in 0..31999 is left keeps its own, and is counted in `withoutIdentifier`.
+Catalogue RepairCatalogue(const Catalogue& catalogue, QStringList& log, int* withoutIdentifier = nullptr);
 
 } // namespace vexa::zutil

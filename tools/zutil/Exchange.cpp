@@ -1,5 +1,6 @@
 #include "tools/zutil/Exchange.h"
 
+#include "viewer/storage/CabinetName.h"
 #include "viewer/storage/CameraList.h"
 #include "viewer/storage/RecordBytes.h"
 #include "viewer/util/CodePage.h"
@@ -8,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
+#include <functional>
 #include <limits>
 #include <map>
 
@@ -32,7 +34,7 @@ constexpr qint64 kInt32Max = std::numeric_limits<std::int32_t>::max();
 constexpr NumberField kNumbers[] = {
     {"Interval", off::Interval, NumberKind::Int32, kInt32Min, kInt32Max},
     {"CabIndex", off::CabIndex, NumberKind::Int32, kInt32Min, kInt32Max},
-    {"CamID", off::CamID, NumberKind::Int32, kInt32Min, kInt32Max},
+    {"CamID", off::CamID, NumberKind::Int32, 0, CameraList::kIdRange - 1},
     {"SaveNum", off::SaveNum, NumberKind::Int32, kInt32Min, kInt32Max},
     {"ASave", off::ASave, NumberKind::Byte, 0, 255},
     {"WinTop", off::WinTop, NumberKind::Int32, kInt32Min, kInt32Max},
@@ -84,6 +86,10 @@ bool PutText(CameraRecord::Bytes& r, TextField field, const QString& value, QStr
         error = QStringLiteral("%1: malformed \\x value").arg(TextFieldName(field));
         return false;
     }
+    if (bytes.contains('\0')) {
+        error = QStringLiteral("%1 holds a NUL byte").arg(TextFieldName(field));
+        return false;
+    }
     if (!SetTextBytes(r, field, bytes)) {
         error = QStringLiteral("%1 is %2 bytes long, the field holds %3")
                     .arg(TextFieldName(field))
@@ -105,13 +111,21 @@ bool PutNumberText(CameraRecord::Bytes& r, const NumberField& f, const QString& 
     return true;
 }
 
+bool IsCabinetLevel(qint64 level) {
+    return level >= 0 && level <= kMaxCabinetLevel;
+}
+
 bool PutCabinetName(CabinetLine& line, const QString& value, QString& error) {
     QByteArray bytes;
     if (!UnescapeText(value, bytes)) {
         error = QStringLiteral("cabinet name: malformed \\x value");
         return false;
     }
-    line.name = DecodeCodePage(bytes);
+    if (bytes.contains('\0')) {
+        error = QStringLiteral("cabinet name holds a NUL byte");
+        return false;
+    }
+    line.name = CabinetNameFrom(DecodeCodePage(bytes)).value_or(QString());
     return true;
 }
 
@@ -151,21 +165,28 @@ QString CsvCell(const QString& value) {
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-// RFC 4180 rows; false on a quote left open. `lines` receives each row's first line number.
-bool ParseCsv(const QString& text, std::vector<QStringList>& rows, std::vector<int>& lines) {
+// What ParseCsv hands over row by row; false stops the parse.
+using CsvRow = std::function<bool(const QStringList& row, int line)>;
+
+enum class CsvParse { Done, Stopped, QuoteOpen };
+
+// RFC 4180 rows, each handed to `onRow` with its first line number as soon as it is complete,
+// so that a file too long to take is refused without holding all of it.
+CsvParse ParseCsv(const QString& text, const CsvRow& onRow) {
     QStringList row;
     QString cell;
     bool quoted = false, cellStarted = false;
     int line = 1, rowLine = 1;
     const auto endRow = [&] {
         row << cell;
+        bool go = true;
         if (!(row.size() == 1 && row[0].isEmpty())) { // blank lines are skipped
-            rows.push_back(row);
-            lines.push_back(rowLine);
+            go = onRow(row, rowLine);
         }
         row.clear();
         cell.clear();
         cellStarted = false;
+        return go;
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
@@ -194,7 +215,9 @@ bool ParseCsv(const QString& text, std::vector<QStringList>& rows, std::vector<i
             if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) {
                 ++i;
             }
-            endRow();
+            if (!endRow()) {
+                return CsvParse::Stopped;
+            }
             rowLine = ++line;
         } else {
             cell += c;
@@ -202,12 +225,16 @@ bool ParseCsv(const QString& text, std::vector<QStringList>& rows, std::vector<i
         }
     }
     if (quoted) {
-        return false;
+        return CsvParse::QuoteOpen;
     }
-    if (cellStarted || !row.isEmpty() || !cell.isEmpty()) {
-        endRow();
+    if ((cellStarted || !row.isEmpty() || !cell.isEmpty()) && !endRow()) {
+        return CsvParse::Stopped;
     }
-    return true;
+    return CsvParse::Done;
+}
+
+QString TooMany(const char* what, int limit) {
+    return QStringLiteral("more than %1 %2; no camera set holds that many").arg(limit).arg(QLatin1String(what));
 }
 
 } // namespace
@@ -292,68 +319,82 @@ bool ImportCsv(const QByteArray& bytes, Catalogue& out, QString& error) {
     if (text.startsWith(QChar(0xFEFF))) {
         text.remove(0, 1);
     }
-    std::vector<QStringList> rows;
-    std::vector<int> lines;
-    if (!ParseCsv(text, rows, lines)) {
+    const QStringList expected = CsvHeader();
+    std::map<QString, qsizetype> column;
+    bool header = true;
+    const CsvParse parse = ParseCsv(text, [&](const QStringList& row, int line) {
+        QString problem;
+        if (header) {
+            header = false;
+            for (qsizetype i = 0; i < row.size() && problem.isEmpty(); ++i) {
+                const QString name = row[i].trimmed();
+                if (!expected.contains(name)) {
+                    problem = QStringLiteral("unknown column \"%1\"").arg(name);
+                }
+                column[name] = i;
+            }
+            for (const QString& name : expected) {
+                if (problem.isEmpty() && !column.contains(name)) {
+                    problem = QStringLiteral("column \"%1\" is missing").arg(name);
+                }
+            }
+        } else {
+            const auto cell = [&](const QString& name) {
+                const qsizetype at = column[name];
+                return at < row.size() ? row[at] : QString();
+            };
+            const QString kind = cell(QStringLiteral("Kind")).trimmed();
+            if (kind == QLatin1String("cabinet")) {
+                CabinetLine cabinet;
+                bool ok = false;
+                const qint64 level = cell(QStringLiteral("Level")).trimmed().toLongLong(&ok);
+                if (!ok || !IsCabinetLevel(level)) {
+                    problem = QStringLiteral("Level \"%1\" is not a level 0..%2")
+                                  .arg(cell(QStringLiteral("Level")))
+                                  .arg(kMaxCabinetLevel);
+                } else if (out.cabinets.size() >= static_cast<std::size_t>(kMaxCabinets)) {
+                    problem = TooMany("cabinets", kMaxCabinets);
+                } else {
+                    cabinet.level = static_cast<int>(level);
+                    if (PutCabinetName(cabinet, cell(QStringLiteral("Cabinet")), problem)) {
+                        out.cabinets.push_back(cabinet);
+                    }
+                }
+            } else if (kind == QLatin1String("camera")) {
+                CameraRecord::Bytes record{};
+                bool ok = out.cameras.size() < static_cast<std::size_t>(CameraList::kIdRange);
+                if (!ok) {
+                    problem = TooMany("cameras", CameraList::kIdRange);
+                }
+                for (const TextField f : kTextColumns) {
+                    ok = ok && PutText(record, f, cell(QString::fromLatin1(TextFieldName(f))), problem);
+                }
+                for (const NumberField& f : kNumbers) {
+                    ok = ok && PutNumberText(record, f, cell(QString::fromLatin1(f.name)), problem);
+                }
+                if (ok) {
+                    out.cameras.push_back(record);
+                }
+            } else {
+                problem = QStringLiteral("Kind \"%1\" is neither cabinet nor camera").arg(kind);
+            }
+        }
+        if (!problem.isEmpty()) {
+            error = QStringLiteral("line %1: %2").arg(line).arg(problem);
+            return false;
+        }
+        return true;
+    });
+    if (parse == CsvParse::QuoteOpen) {
         error = QStringLiteral("a quoted value is not closed");
         return false;
     }
-    if (rows.empty()) {
-        error = QStringLiteral("no header row");
+    if (parse == CsvParse::Stopped) {
         return false;
     }
-    const QStringList expected = CsvHeader();
-    std::map<QString, qsizetype> column;
-    for (qsizetype i = 0; i < rows[0].size(); ++i) {
-        const QString name = rows[0][i].trimmed();
-        if (!expected.contains(name)) {
-            error = QStringLiteral("line %1: unknown column \"%2\"").arg(lines[0]).arg(name);
-            return false;
-        }
-        column[name] = i;
-    }
-    for (const QString& name : expected) {
-        if (!column.contains(name)) {
-            error = QStringLiteral("line %1: column \"%2\" is missing").arg(lines[0]).arg(name);
-            return false;
-        }
-    }
-    for (std::size_t r = 1; r < rows.size(); ++r) {
-        const QStringList& row = rows[r];
-        const auto cell = [&](const QString& name) {
-            const qsizetype at = column[name];
-            return at < row.size() ? row[at] : QString();
-        };
-        QString problem;
-        const QString kind = cell(QStringLiteral("Kind")).trimmed();
-        if (kind == QLatin1String("cabinet")) {
-            CabinetLine line;
-            bool ok = false;
-            line.level = cell(QStringLiteral("Level")).trimmed().toInt(&ok);
-            if (!ok || line.level < 0) {
-                problem = QStringLiteral("Level \"%1\" is not a level").arg(cell(QStringLiteral("Level")));
-            } else if (PutCabinetName(line, cell(QStringLiteral("Cabinet")), problem)) {
-                out.cabinets.push_back(line);
-            }
-        } else if (kind == QLatin1String("camera")) {
-            CameraRecord::Bytes record{};
-            bool ok = true;
-            for (const TextField f : kTextColumns) {
-                ok = ok && PutText(record, f, cell(QString::fromLatin1(TextFieldName(f))), problem);
-            }
-            for (const NumberField& f : kNumbers) {
-                ok = ok && PutNumberText(record, f, cell(QString::fromLatin1(f.name)), problem);
-            }
-            if (ok) {
-                out.cameras.push_back(record);
-            }
-        } else {
-            problem = QStringLiteral("Kind \"%1\" is neither cabinet nor camera").arg(kind);
-        }
-        if (!problem.isEmpty()) {
-            error = QStringLiteral("line %1: %2").arg(lines[r]).arg(problem);
-            return false;
-        }
+    if (header) {
+        error = QStringLiteral("no header row");
+        return false;
     }
     return CheckUniqueIds(out, error);
 }
@@ -396,12 +437,23 @@ bool ImportJson(const QByteArray& text, Catalogue& out, QString& error) {
         return false;
     }
     const QJsonArray cabinets = root.value(QStringLiteral("cabinets")).toArray();
+    const QJsonArray cameras = root.value(QStringLiteral("cameras")).toArray();
+    if (cabinets.size() > kMaxCabinets) {
+        error = QStringLiteral("cabinet %1: %2").arg(kMaxCabinets + 1).arg(TooMany("cabinets", kMaxCabinets));
+        return false;
+    }
+    if (cameras.size() > CameraList::kIdRange) {
+        error =
+            QStringLiteral("camera %1: %2").arg(CameraList::kIdRange + 1).arg(TooMany("cameras", CameraList::kIdRange));
+        return false;
+    }
     for (qsizetype i = 0; i < cabinets.size(); ++i) {
         const QJsonObject o = cabinets[i].toObject();
         const QJsonValue level = o.value(QStringLiteral("level"));
         CabinetLine line;
         QString problem;
-        if (!level.isDouble() || level.toInteger(-1) < 0 || level.toInteger() > 255) {
+        if (!level.isDouble() || level.toDouble() != static_cast<double>(level.toInteger(-1)) ||
+            !IsCabinetLevel(level.toInteger(-1))) {
             problem = QStringLiteral("\"level\" is missing or not a level");
         } else if (!o.value(QStringLiteral("name")).isString()) {
             problem = QStringLiteral("\"name\" is missing");
@@ -415,7 +467,6 @@ bool ImportJson(const QByteArray& text, Catalogue& out, QString& error) {
         }
         out.cabinets.push_back(line);
     }
-    const QJsonArray cameras = root.value(QStringLiteral("cameras")).toArray();
     for (qsizetype i = 0; i < cameras.size(); ++i) {
         const QJsonObject o = cameras[i].toObject();
         CameraRecord::Bytes record{};

@@ -4,7 +4,9 @@
 #include "tools/zutil/Exchange.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/RegularFile.h"
 #include "viewer/paths/AppPaths.h"
+#include "viewer/storage/CameraList.h"
 #include "viewer/storage/RecordBytes.h"
 
 #include <QCoreApplication>
@@ -32,11 +34,11 @@ const char kUsage[] =
     "  import FILE --to DIR       a CSV or JSON export into new data files in DIR\n"
     "  check                      report damaged records, dangling CabIndex values, bad cabinet lines\n"
     "  repair --to DIR            the repaired data files, written into DIR\n"
-    "  repair --in-place          repair the data files themselves, keeping .bak copies first\n"
+    "  repair --in-place          repair the data files themselves, keeping one .bak copy of each first\n"
     "options:\n"
     "  --dir DIR                  folder of the data files (default: zutil's own folder)\n"
     "  --list FILE, --cabinets FILE   the camera list and cabinet file to read\n"
-    "  --replace                  replace existing output files, keeping a .bak copy of each\n"
+    "  --replace                  replace existing output files, keeping one .bak copy of each\n"
     "Exports hold the cameras' passwords: they are written readable by you only.\n";
 
 int Fail(int code, const QString& message) {
@@ -103,18 +105,9 @@ bool Load(const DataFiles& files, Catalogue& catalogue, qint64& tail, QString& e
            ReadCabinetFile(files.cabinets, catalogue.cabinets, error);
 }
 
-// Writes both data files; the camera list is private since it may hold passwords.
+// Writes both data files as a pair; the camera list is private since it may hold passwords.
 bool Store(const DataFiles& files, const Catalogue& catalogue, bool replace, QString& error) {
-    for (const QString& path : {files.list, files.cabinets}) {
-        if (QFileInfo::exists(path) && !replace) {
-            error = QStringLiteral("%1 exists; choose a new folder, or give --replace to keep a backup of it "
-                                   "and replace it")
-                        .arg(path);
-            return false;
-        }
-    }
-    return WriteNewFile(files.cabinets, CabinetText(catalogue.cabinets), platform::kPublicFileMode, replace, error) &&
-           WriteNewFile(files.list, CameraFileBytes(catalogue.cameras), platform::kPrivateFileMode, replace, error);
+    return WriteCataloguePair(files.list, files.cabinets, catalogue, replace, error);
 }
 
 int List(const Args& args) {
@@ -191,11 +184,12 @@ int Import(const Args& args) {
         return Usage(QStringLiteral("import needs FILE and --to DIR"));
     }
     const QString source = args.positional[0];
-    QFile file(source);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return Fail(kExitFile, QStringLiteral("cannot open %1: %2").arg(source, file.errorString()));
+    // Far above what 32,000 cameras take in either form; a longer file is refused before it is read.
+    const platform::FileRead read = platform::ReadRegularFile(source, qint64{256} << 20);
+    if (read.outcome != platform::ReadOutcome::Read) {
+        return Fail(kExitFile, QStringLiteral("cannot read %1: %2").arg(source, read.reason));
     }
-    const QByteArray data = file.readAll();
+    const QByteArray& data = read.bytes;
     Catalogue c;
     QString error;
     const bool json = source.endsWith(QLatin1String(".json"), Qt::CaseInsensitive) || data.trimmed().startsWith('{');
@@ -255,7 +249,17 @@ int Repair(const Args& args) {
         return Fail(kExitFile, error);
     }
     QStringList log;
-    const Catalogue repaired = RepairCatalogue(c, log);
+    int unnumbered = 0;
+    const Catalogue repaired = RepairCatalogue(c, log, &unnumbered);
+    if (unnumbered > 0) {
+        return Fail(kExitDamaged, QStringLiteral("%1 of the %2 cameras cannot be given an identifier: a camera list "
+                                                 "holds at most %3 (0..%4). Nothing was written; move cameras into "
+                                                 "another set first.")
+                                      .arg(unnumbered)
+                                      .arg(c.cameras.size())
+                                      .arg(CameraList::kIdRange)
+                                      .arg(CameraList::kIdRange - 1));
+    }
     if (tail != 0) {
         log.prepend(QStringLiteral("dropped %1 bytes after the last whole record").arg(tail));
     }

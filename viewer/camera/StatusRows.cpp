@@ -111,9 +111,14 @@ void StatusRows::DropGone(const std::vector<std::unique_ptr<THttpCli>>& fetches)
             delete row.status.data();
             GrowBy(-row.height);
         } else {
-            // The only fetch went: its outcome stays readable until the next check starts.
+            // The only fetch went: its outcome stays readable until the next check starts. Its
+            // age went with it, so the text may run across the whole row.
             delete lastOutcome_.data();
             lastOutcome_ = row.status;
+            if (QLabel* kept = lastOutcome_) {
+                kept->setMaximumWidth(std::max(1, panel_.width() - kept->x()));
+                kept->adjustSize();
+            }
         }
     }
 }

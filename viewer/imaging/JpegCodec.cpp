@@ -1,5 +1,7 @@
 #include "viewer/imaging/JpegCodec.h"
 
+#include "platform/RegularFile.h"
+
 #include "viewer/imaging/ExifOrientation.h"
 
 #include <QFile>
@@ -233,12 +235,16 @@ DecodeResult DecodeJpeg(const QByteArray& data) {
     return result;
 }
 
+// As large as the biggest body a fetch keeps.
+constexpr qint64 kMaxPictureFileBytes = qint64{64} << 20;
+
 DecodeResult DecodeJpegFile(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return Failure(file.errorString());
+    // The start picture is a data file like the others: never a FIFO to wait on or a device.
+    const platform::FileRead read = platform::ReadRegularFile(fileName, kMaxPictureFileBytes);
+    if (read.outcome != platform::ReadOutcome::Read) {
+        return Failure(read.reason);
     }
-    return DecodeJpeg(file.readAll());
+    return DecodeJpeg(read.bytes);
 }
 
 bool LooksLikeJpegHeader(const QByteArray& firstBytes) {

@@ -5,6 +5,7 @@
 #include "viewer/controls/NTreeView.h"
 #include "viewer/mainwindow/CabinetTreeView.h"
 #include "viewer/mainwindow/CameraListView.h"
+#include "viewer/mainwindow/CommandQuestions.h"
 #include "viewer/storage/CabinetFile.h"
 #include "viewer/storage/CameraMoves.h"
 
@@ -209,9 +210,14 @@ void CabinetDrop::MoveCabinetTo(CabinetPlace place, int target) {
     if (!old) {
         return;
     }
+    // The cameras follow first: should their list not take the new positions, neither the file
+    // nor the tree may show the move.
+    const CameraList cameras = hooks_.cameraList();
+    if (!RewriteAfterCabinetMove(cameras, *old)) {
+        ShowRewriteFailed(hooks_.owner, cameras.ListFile());
+        return;
+    }
     SaveCabinetFile(hooks_.cabinetFile, cabinets, hooks_.owner);
-    // The cameras follow first, so that the camera list shown below reads the new positions.
-    RewriteAfterCabinetMove(hooks_.cameraList(), *old);
 
     tree_.blockSignals(true);
     FillCabinetTree(&tree_, cabinets);

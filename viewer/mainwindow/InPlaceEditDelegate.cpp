@@ -31,7 +31,14 @@ QWidget* InPlaceEditDelegate::createEditor(QWidget* parent, const QStyleOptionVi
 }
 
 void InPlaceEditDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
-    QStyledItemDelegate::setModelData(editor, model, index);
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (rule_ && line) {
+        if (const std::optional<QString> text = rule_(line->text())) {
+            model->setData(index, *text, Qt::EditRole);
+        }
+    } else {
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
     emit accepted(index);
 }
 

@@ -2,6 +2,8 @@
 
 #include <QSet>
 #include <QStyledItemDelegate>
+#include <functional>
+#include <optional>
 
 namespace vexa {
 
@@ -13,7 +15,11 @@ class InPlaceEditDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
 public:
+    // What the item takes of the typed text; nothing keeps the item's old text.
+    using TextRule = std::function<std::optional<QString>(const QString&)>;
+
     explicit InPlaceEditDelegate(QObject* parent = nullptr);
+    void setTextRule(TextRule rule) { rule_ = std::move(rule); }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
@@ -34,6 +40,7 @@ protected:
 private:
     void Gone(QObject* editor) const;
 
+    TextRule rule_;
     // The boxes handed out and not yet closed or destroyed.
     mutable QSet<QObject*> open_;
 };

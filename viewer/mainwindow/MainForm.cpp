@@ -73,12 +73,14 @@ TMainForm::TMainForm(Hooks hooks, QWidget* parent)
 
     LoadedSettings loaded = LoadSettings(Paths().SettingsFile, ScreenSize(), this);
     settings_ = std::move(loaded.settings);
+    settingsOrigin_ = loaded.origin;
     if (loaded.origin == SettingsOrigin::FirstRun) {
         hooks_.showFirstRunNotice();
         PrepareShippedCameraList(cameras_, settings_);
     }
 
     LoadCabinetTree();
+    cameras_.ReportIfDamaged(this);
     platform::SeedRandomFromClock();
     DeleteTempFiles();
 

@@ -6,7 +6,7 @@
 #include "viewer/feed/FeedRegistry.h"
 #include "viewer/mainwindow/CommandTable.h"
 #include "viewer/storage/CameraList.h"
-#include "viewer/storage/SettingsRecord.h"
+#include "viewer/storage/SettingsFile.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -227,6 +227,7 @@ private:
 
     Hooks hooks_;
     SettingsRecord settings_;
+    SettingsOrigin settingsOrigin_ = SettingsOrigin::File;
     FeedRegistry feeds_{settings_}; // outlives the windows that hold its feeds
     CameraList cameras_;
     CameraWindowList windows_;

@@ -11,6 +11,7 @@
 #include "viewer/mainwindow/MainLayout.h"
 #include "viewer/monitor/MonitorPanel.h"
 #include "viewer/paths/AppPaths.h"
+#include "viewer/storage/CabinetName.h"
 #include "viewer/storage/SettingsFile.h"
 #include "viewer/util/KeepOnScreen.h"
 
@@ -63,6 +64,7 @@ void TMainForm::BuildPanes() {
     Tree->setEditTriggers(QAbstractItemView::EditKeyPressed);
     Tree->setContextMenuPolicy(Qt::CustomContextMenu);
     treeEdits_ = new InPlaceEditDelegate(Tree);
+    treeEdits_->setTextRule(CabinetNameFrom);
     Tree->setItemDelegate(treeEdits_);
     FollowExpansionWithPictures(Tree);
     connect(Tree, &QTreeWidget::currentItemChanged, this, [this] { RefillCameraList(); });
@@ -113,7 +115,7 @@ void TMainForm::SaveSettingsFile() {
     settings_.MainHeight = outer.height();
     settings_.TreeWidth = Tree->width();
     settings_.MonitorHeight = Panel2->height();
-    SaveSettings(Paths().SettingsFile, settings_, this);
+    SaveLoadedSettings(Paths().SettingsFile, settings_, settingsOrigin_, this);
 }
 
 void TMainForm::SizeMonitorColumns() {

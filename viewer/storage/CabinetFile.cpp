@@ -2,9 +2,9 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Prompt.h"
+#include "platform/RegularFile.h"
 #include "viewer/storage/FileErrorBox.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace vexa {
@@ -16,14 +16,17 @@ CabinetLoad LoadCabinetFile(const QString& path, CabinetTree& tree, QObject* own
         SaveCabinetFile(path, tree, owner);
         return CabinetLoad::Created;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const platform::FileRead read = platform::ReadRegularFile(path, kCabinetFileLimit);
+    if (read.outcome == platform::ReadOutcome::TooLarge) {
+        platform::ShowBox(
+            owner, platform::AppCaption(), platform::MsgIcon::Error,
+            QStringLiteral("The cabinet file \"%1\" is damaged (%2). It is left as it is.").arg(path, read.reason));
+        return CabinetLoad::TooLarge;
+    }
+    if (read.outcome != platform::ReadOutcome::Read) {
         return CabinetLoad::Unreadable;
     }
-    const QByteArray text = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        return CabinetLoad::Unreadable;
-    }
+    const QByteArray& text = read.bytes;
     const CabinetTree::ReadResult result = tree.ReadText(text);
     if (result.ok) {
         return CabinetLoad::Loaded;

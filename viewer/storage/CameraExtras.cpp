@@ -1,6 +1,7 @@
 #include "viewer/storage/CameraExtras.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/RegularFile.h"
 #include "viewer/paths/AppPaths.h"
 #include "viewer/util/Fingerprint.h"
 
@@ -37,8 +38,8 @@ CameraExtrasFile CameraExtrasFile::AtPaths() {
 
 std::map<int, CameraExtras> CameraExtrasFile::ReadAll() const {
     std::map<int, CameraExtras> all;
-    QFile file(fileName_);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!platform::OpenRegularFile(file, fileName_, QIODevice::ReadOnly)) {
         return all;
     }
     const QByteArray content = file.read(1 << 20); // far beyond 32,000 cameras' lines

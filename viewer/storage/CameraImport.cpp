@@ -1,7 +1,10 @@
 #include "viewer/storage/CameraImport.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/RegularFile.h"
 #include "viewer/storage/CabIndexRules.h"
+#include "viewer/storage/CabinetFile.h"
+#include "viewer/storage/CabinetName.h"
 #include "viewer/util/CodePage.h"
 #include "viewer/util/DateTime.h"
 
@@ -33,18 +36,15 @@ bool IsWholeRecord(std::span<const std::uint8_t, CameraRecord::kSize> bytes) {
     return true;
 }
 
-// The file whole; false with the reason when it cannot be read.
-bool ReadFile(const QString& path, QByteArray& out, QString& reason) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        reason = file.errorString();
+// The file whole; false with the reason when it cannot be read, is no regular file or is past
+// `limit`.
+bool ReadFile(const QString& path, QByteArray& out, QString& reason, qint64 limit) {
+    platform::FileRead read = platform::ReadRegularFile(path, limit);
+    if (read.outcome != platform::ReadOutcome::Read) {
+        reason = read.reason;
         return false;
     }
-    out = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        reason = file.errorString();
-        return false;
-    }
+    out = std::move(read.bytes);
     return true;
 }
 
@@ -97,7 +97,7 @@ QString WithFolderSeparator(const QString& folder) {
 ImportResult ImportCameraSet(const ImportRequest& request, const CabinetTree& current, const QString& cabinetFile,
                              const CameraList& list, const ImportProgress& progress) {
     ImportResult result;
-    result.cabinetName = request.cabinetName;
+    result.cabinetName = CabinetNameFrom(request.cabinetName).value_or(ProposedImportCabinetName(platform::Now()));
     const QString folder = WithFolderSeparator(request.folder);
     const QString sourceList = QFileInfo(folder + QFileInfo(list.ListFile()).fileName()).absoluteFilePath();
     const QString sourceCabinets = QFileInfo(folder + QFileInfo(cabinetFile).fileName()).absoluteFilePath();
@@ -115,22 +115,22 @@ ImportResult ImportCameraSet(const ImportRequest& request, const CabinetTree& cu
     // cannot leave half an import behind.
     QString reason;
     QByteArray sourceBytes;
-    if (!ReadFile(sourceList, sourceBytes, reason)) {
+    if (!ReadFile(sourceList, sourceBytes, reason, CameraList::kFileLimit)) {
         return Failed(result, ImportStatus::SourceUnreadable, sourceList, reason);
     }
     QByteArray sourceCabinetText;
-    if (!ReadFile(sourceCabinets, sourceCabinetText, reason)) {
+    if (!ReadFile(sourceCabinets, sourceCabinetText, reason, kCabinetFileLimit)) {
         return Failed(result, ImportStatus::SourceUnreadable, sourceCabinets, reason);
     }
     QByteArray ownBytes;
-    if (QFileInfo::exists(list.ListFile()) && !ReadFile(list.ListFile(), ownBytes, reason)) {
+    if (QFileInfo::exists(list.ListFile()) && !ReadFile(list.ListFile(), ownBytes, reason, CameraList::kFileLimit)) {
         // Writing a new list without the cameras that could not be read would lose them.
         return Failed(result, ImportStatus::SourceUnreadable, list.ListFile(), reason);
     }
     ownBytes.truncate(ownBytes.size() - ownBytes.size() % kRecordSize);
     QByteArray oldCabinetText;
     const bool hadCabinetFile = QFileInfo::exists(cabinetFile);
-    if (hadCabinetFile && !ReadFile(cabinetFile, oldCabinetText, reason)) {
+    if (hadCabinetFile && !ReadFile(cabinetFile, oldCabinetText, reason, kCabinetFileLimit)) {
         oldCabinetText.clear(); // only needed to undo; the window's tree is the one that counts
     }
 
@@ -202,7 +202,7 @@ ImportResult ImportCameraSet(const ImportRequest& request, const CabinetTree& cu
         return Failed(result, ImportStatus::WriteFailed, list.ListFile(), reason);
     }
     // The cabinets come first: a list never points to cabinets that are not there.
-    if (!platform::WriteFileAtomically(cabinetFile, CombinedCabinetText(current, request.cabinetName, imported),
+    if (!platform::WriteFileAtomically(cabinetFile, CombinedCabinetText(current, result.cabinetName, imported),
                                        platform::kPublicFileMode, &reason)) {
         QFile::remove(list.TempFile());
         return Failed(result, ImportStatus::WriteFailed, cabinetFile, reason);

@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Prompt.h"
 #include "platform/Random.h"
+#include "platform/RegularFile.h"
 #include "viewer/paths/AppPaths.h"
 #include "viewer/storage/SettingsRecord.h"
 
@@ -32,16 +33,14 @@ std::int32_t CamIdOf(const QByteArray& bytes, qsizetype at = 0) {
     return Int32At(bytes, at, camera_offset::CamID);
 }
 
-// All whole records of the file; false when it cannot be opened or read.
+// All whole records of the file; false when it is no regular file, cannot be read or is past
+// the limit.
 bool ReadWholeRecords(const QString& path, QByteArray& out) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    platform::FileRead read = platform::ReadRegularFile(path, CameraList::kFileLimit);
+    if (read.outcome != platform::ReadOutcome::Read) {
         return false;
     }
-    out = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        return false;
-    }
+    out = std::move(read.bytes);
     out.truncate(out.size() - out.size() % kRecordSize);
     return true;
 }
@@ -69,8 +68,8 @@ bool CameraList::Find(std::int32_t camId, CameraRecord& out) const {
     if (!Exists(listFile_)) {
         return false;
     }
-    QFile file(listFile_);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!platform::OpenRegularFile(file, listFile_, QIODevice::ReadOnly) || file.size() > kFileLimit) {
         ShowCantOpen();
         return false;
     }
@@ -101,8 +100,8 @@ bool CameraList::Store(const CameraRecord& record) const {
     if (!Exists(listFile_)) {
         return false;
     }
-    QFile file(listFile_);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
+    QFile file;
+    if (!platform::OpenRegularFile(file, listFile_, QIODevice::ReadWrite) || file.size() > kFileLimit) {
         ShowCantOpen();
         return false;
     }
@@ -242,6 +241,17 @@ std::vector<CameraRecord> CameraList::ReadCabinet(std::int32_t cabIndex) const {
         }
     }
     return records;
+}
+
+bool CameraList::ReportIfDamaged(QObject* owner) const {
+    const platform::FileRead read = platform::ReadRegularFile(listFile_, kFileLimit);
+    if (read.outcome != platform::ReadOutcome::TooLarge) {
+        return false;
+    }
+    platform::ShowBox(
+        owner, platform::AppCaption(), platform::MsgIcon::Error,
+        QStringLiteral("The camera list \"%1\" is damaged (%2). It is left as it is.").arg(listFile_, read.reason));
+    return true;
 }
 
 bool PrepareShippedCameraList(const CameraList& list, const SettingsRecord& settings) {

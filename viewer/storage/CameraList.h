@@ -9,6 +9,8 @@
 #include <unordered_set>
 #include <vector>
 
+class QObject;
+
 namespace vexa {
 
 struct SettingsRecord;
@@ -39,6 +41,9 @@ using RewriteRule = std::function<RecordAction(CameraRecord&)>;
 class CameraList {
 public:
     static constexpr std::int32_t kIdRange = 32000; // identifiers are 0..31999
+    // Twice the records that 32,000 identifiers can name; a larger list is damage and is neither
+    // read nor written.
+    static constexpr qint64 kFileLimit = 64 << 20;
 
     CameraList(QString listFile, QString tempFile);
     // The files at Paths().CamListFile and Paths().CamTempFile.
@@ -84,6 +89,9 @@ public:
     // The whole records whose CabIndex is `cabIndex`, in file order; only those are decoded, so
     // listing one cabinet of a long list stays cheap. Empty when the file is missing or unreadable.
     std::vector<CameraRecord> ReadCabinet(std::int32_t cabIndex) const;
+
+    // Shows once that the list is past kFileLimit (and so reads as empty); true when it did.
+    bool ReportIfDamaged(QObject* owner) const;
 
 private:
     void ShowCantOpen() const;

@@ -5,9 +5,13 @@
 #include "tools/zutil/Check.h"
 #include "viewer/storage/RecordBytes.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <set>
+#include <sys/resource.h>
 
 using namespace vexa;
 using namespace vexa::test;
@@ -112,6 +116,112 @@ TEST_F(DamagedFiles, RepairInPlaceKeepsCopiesOfTheDamagedFiles) {
     EXPECT_EQ(ReadFileBytes(list() + QStringLiteral(".bak")), originalList_);
     EXPECT_EQ(ReadFileBytes(cabinets() + QStringLiteral(".bak")), originalCabinets_);
     EXPECT_EQ(RunZutil({QStringLiteral("check"), QStringLiteral("--dir"), dir_.path()}).exitCode, 0);
+}
+
+TEST_F(DamagedFiles, RepairInPlaceKeepsOneBackupAndClearsWhatKilledRunsLeft) {
+    // Temporary files of two interrupted runs an hour ago, and one of a write still under way.
+    const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    for (const QString& name : {QStringLiteral("zcamsl.dat.~a1B2c3"), QStringLiteral("zcamkl.dat.~Zz9yY8"),
+                                QStringLiteral("zcamsl.dat.~fresh1")}) {
+        QFile file(dir_.file(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(976, '\7'));
+        file.flush();
+        if (!name.endsWith(QLatin1String("fresh1"))) {
+            ASSERT_TRUE(file.setFileTime(hourAgo, QFileDevice::FileModificationTime));
+        }
+    }
+    const QStringList args = {QStringLiteral("repair"), QStringLiteral("--dir"), dir_.path(),
+                              QStringLiteral("--in-place")};
+    const ToolRun first = RunZutil(args);
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    const QByteArray repairedList = ReadFileBytes(list());
+    const QByteArray repairedCabinets = ReadFileBytes(cabinets());
+    for (int run = 0; run < 3; ++run) {
+        const ToolRun again = RunZutil(args);
+        ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    }
+    // One backup each: the files as the last run found them.
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("zcamkl.dat"), QStringLiteral("zcamkl.dat.bak"), QStringLiteral("zcamsl.dat"),
+                           QStringLiteral("zcamsl.dat.bak"), QStringLiteral("zcamsl.dat.~fresh1")}));
+    EXPECT_EQ(ReadFileBytes(list() + QStringLiteral(".bak")), repairedList);
+    EXPECT_EQ(ReadFileBytes(cabinets() + QStringLiteral(".bak")), repairedCabinets);
+    EXPECT_EQ(ReadFileBytes(list()), repairedList);
+}
+
+// A full disk part-way, made by a file size limit the tool inherits: writes past it fail.
+TEST(Store, TheCameraListAndTheCabinetFileAreWrittenBothOrNeither) {
+    struct Case {
+        const char* what;
+        int cameras;
+        int cabinets;
+    };
+    const std::vector<Case> cases = {
+        {"the camera list does not fit", 4, 1},    // 3,904 bytes of records, 9 of cabinets
+        {"the cabinet file does not fit", 1, 600}, // 976 bytes of records, 5,400 of cabinets
+    };
+    std::signal(SIGXFSZ, SIG_IGN);
+    for (const Case& c : cases) {
+        TempDir source, target;
+        zutil::Catalogue catalogue;
+        for (int n = 0; n < c.cabinets; ++n) {
+            catalogue.cabinets.push_back({0, QStringLiteral("Cab%1").arg(n, 3, 10, QLatin1Char('0'))});
+        }
+        for (int n = 0; n < c.cameras; ++n) {
+            catalogue.cameras.push_back(Camera(2 + n, 0));
+        }
+        WriteDataFiles(source.path(), catalogue);
+        rlimit old{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        rlimit small = old;
+        small.rlim_cur = 2000;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const ToolRun run = RunZutil(
+            {QStringLiteral("repair"), QStringLiteral("--dir"), source.path(), QStringLiteral("--to"), target.path()});
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        EXPECT_EQ(run.exitCode, 3) << c.what;
+        EXPECT_TRUE(run.err.contains("nothing was changed")) << c.what << ": " << run.err.toStdString();
+        EXPECT_EQ(QDir(target.path()).entryList(QDir::Files | QDir::Hidden), QStringList()) << c.what;
+    }
+    std::signal(SIGXFSZ, SIG_DFL);
+}
+
+TEST(Repair, MoreCamerasThanIdentifiersIsRefusedAndNothingWritten) {
+    struct Case {
+        int cameras;
+        int exitCode;
+    };
+    // All share one identifier: every other camera needs a new one, and 31,999 are free.
+    for (const Case& c : {Case{32000, 0}, Case{32001, 1}}) {
+        TempDir dir;
+        zutil::Catalogue catalogue;
+        catalogue.cabinets = {{0, QStringLiteral("General")}};
+        catalogue.cameras.assign(static_cast<std::size_t>(c.cameras), Camera(5, 0));
+        WriteDataFiles(dir.path(), catalogue);
+        const QByteArray before = ReadFileBytes(dir.file(QStringLiteral("zcamsl.dat")));
+        const ToolRun run =
+            RunZutil({QStringLiteral("repair"), QStringLiteral("--dir"), dir.path(), QStringLiteral("--in-place")});
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.cameras << ": " << run.err.toStdString();
+        zutil::Catalogue after;
+        qint64 tail = 0;
+        QString error;
+        ASSERT_TRUE(zutil::ReadCameraFile(dir.file(QStringLiteral("zcamsl.dat")), after.cameras, tail, error));
+        if (c.exitCode != 0) {
+            EXPECT_TRUE(run.err.contains("1 of the 32001 cameras cannot be given an identifier"))
+                << run.err.toStdString();
+            EXPECT_EQ(ReadFileBytes(dir.file(QStringLiteral("zcamsl.dat"))), before);
+            EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("zcamsl.dat.bak"))));
+            continue;
+        }
+        std::set<std::int32_t> ids;
+        for (const CameraRecord::Bytes& r : after.cameras) {
+            const std::int32_t id = record::GetInt32(r, off::CamID);
+            EXPECT_TRUE(id >= 0 && id < 32000) << id;
+            ids.insert(id);
+        }
+        EXPECT_EQ(ids.size(), 32000u);
+    }
 }
 
 TEST_F(DamagedFiles, RepairRefusesToWriteOverFilesWithoutBeingToldSo) {

@@ -4,6 +4,9 @@
 #include "tools/zutil/Exchange.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 using namespace vexa;
@@ -105,6 +108,14 @@ TEST(Import, RefusesBadInputNamingItsLine) {
         {"missing column", QByteArray("Kind,Level,Cabinet\r\n"), "is missing"},
         {"quote left open", CsvWithCamera("camera,\"open"), "not closed"},
         {"not UTF-8", QByteArray("Kind\xff\r\n"), "not UTF-8"},
+        {"CamID past the identifiers", CsvWithCamera(CameraRow(12, "32000")),
+         "line 3: CamID: \"32000\" is not a whole number in 0..31999"},
+        {"negative CamID", CsvWithCamera(CameraRow(12, "-1")), "line 3: CamID"},
+        {"NUL in a text", CsvWithCamera(CameraRow(3, QByteArray("a\0b", 3))), "line 3: Desc holds a NUL byte"},
+        {"NUL in the bytes form", CsvWithCamera(CameraRow(4, "\\x6100")), "line 3: URL holds a NUL byte"},
+        {"cabinet level too deep", CsvWithCamera("cabinet,256,Deep"), "line 3: Level \"256\" is not a level 0..255"},
+        {"cabinet level past int", CsvWithCamera("cabinet,2147483648,Deep"), "line 3: Level"},
+        {"NUL in a cabinet name", CsvWithCamera(QByteArray("cabinet,1,a\0b", 14)), "line 3: cabinet name holds a NUL"},
     };
     for (const auto& c : cases) {
         zutil::Catalogue out;
@@ -123,6 +134,25 @@ TEST(Import, TheRowsLineNumberCountsLineBreaksInsideQuotedValues) {
     EXPECT_TRUE(error.startsWith(QLatin1String("line 5:"))) << error.toStdString();
 }
 
+// The JSON of one sound camera with one member replaced ("Name":value).
+QByteArray JsonWithCamera(const QByteArray& member) {
+    zutil::Catalogue one;
+    one.cabinets = {{0, QStringLiteral("A")}};
+    zutil::Catalogue full = FullCatalogue();
+    one.cameras = {full.cameras[1]};
+    QJsonDocument doc = QJsonDocument::fromJson(zutil::ExportJson(one));
+    QJsonObject root = doc.object();
+    QJsonArray cameras = root.value(QStringLiteral("cameras")).toArray();
+    QJsonObject camera = cameras[0].toObject();
+    const QJsonObject change = QJsonDocument::fromJson("{" + member + "}").object();
+    for (auto it = change.begin(); it != change.end(); ++it) {
+        camera.insert(it.key(), it.value());
+    }
+    cameras[0] = camera;
+    root.insert(QStringLiteral("cameras"), cameras);
+    return QJsonDocument(root).toJson();
+}
+
 TEST(Import, JsonRefusesWhatDoesNotFit) {
     const struct {
         const char* what;
@@ -133,6 +163,12 @@ TEST(Import, JsonRefusesWhatDoesNotFit) {
         {"another format", R"({"format":"other"})", "format"},
         {"text missing", R"({"format":"vexaview-catalogue","cameras":[{"Desc":"a"}]})", "\"URL\" is missing"},
         {"fraction", R"({"format":"vexaview-catalogue","cabinets":[{"level":0.5,"name":"a"}]})", "level"},
+        {"level too deep", R"({"format":"vexaview-catalogue","cabinets":[{"level":256,"name":"a"}]})",
+         "cabinet 1: \"level\""},
+        {"NUL in a cabinet name", R"({"format":"vexaview-catalogue","cabinets":[{"level":0,"name":"a\u0000"}]})",
+         "cabinet 1: cabinet name holds a NUL"},
+        {"CamID past the identifiers", JsonWithCamera("\"CamID\":32000"), "camera 1: \"CamID\""},
+        {"NUL in a text", JsonWithCamera("\"Desc\":\"a\\u0000\""), "camera 1: Desc holds a NUL byte"},
     };
     for (const auto& c : cases) {
         zutil::Catalogue out;
@@ -140,6 +176,60 @@ TEST(Import, JsonRefusesWhatDoesNotFit) {
         EXPECT_FALSE(zutil::ImportJson(c.json, out, error)) << c.what;
         EXPECT_TRUE(error.contains(QLatin1String(c.message))) << c.what << ": " << error.toStdString();
     }
+}
+
+TEST(Import, CountsNoCameraSetCanHoldAreRefusedAtTheirLineBeforeTheRestIsRead) {
+    struct Case {
+        const char* what;
+        QByteArray rows;
+        const char* message;
+    };
+    QByteArray cameras;
+    for (int id = 0; id < 32001; ++id) {
+        cameras += CameraRow(12, QByteArray::number(id % 32000)) + "\r\n";
+    }
+    QByteArray cabinets;
+    for (int n = 0; n < zutil::kMaxCabinets; ++n) {
+        cabinets += "cabinet,0,C\r\n";
+    }
+    const std::vector<Case> cases = {
+        {"one camera more than there are identifiers", cameras, "line 32004: more than 32000 cameras"},
+        {"one cabinet more than the limit", cabinets + "cabinet,0,C\r\n", "line 100003: more than 100000 cabinets"},
+    };
+    for (const Case& c : cases) {
+        // A quote left open after the row that is too many: the parse never gets there.
+        const QByteArray csv = CsvWithCamera(QByteArray()) + c.rows + "camera,\"open";
+        zutil::Catalogue out;
+        QString error;
+        EXPECT_FALSE(zutil::ImportCsv(csv, out, error)) << c.what;
+        EXPECT_TRUE(error.startsWith(QLatin1String(c.message))) << c.what << ": " << error.toStdString();
+    }
+
+    QJsonArray many;
+    const QJsonObject camera = QJsonDocument::fromJson(JsonWithCamera("\"CamID\":5"))
+                                   .object()[QStringLiteral("cameras")]
+                                   .toArray()[0]
+                                   .toObject();
+    for (int n = 0; n < 32001; ++n) {
+        many.append(camera);
+    }
+    QJsonObject root{{QStringLiteral("format"), QStringLiteral("vexaview-catalogue")},
+                     {QStringLiteral("cameras"), many}};
+    zutil::Catalogue out;
+    QString error;
+    EXPECT_FALSE(zutil::ImportJson(QJsonDocument(root).toJson(), out, error));
+    EXPECT_TRUE(error.startsWith(QLatin1String("camera 32001: more than 32000 cameras"))) << error.toStdString();
+}
+
+TEST(Import, CabinetNamesTakeTheCabinetNameRule) {
+    const QByteArray csv = CsvWithCamera("cabinet,1,\"  Leading\"\r\ncabinet,1,\"Two\r\nlines\"");
+    zutil::Catalogue out;
+    QString error;
+    ASSERT_TRUE(zutil::ImportCsv(csv, out, error)) << error.toStdString();
+    ASSERT_EQ(out.cabinets.size(), 3u);
+    EXPECT_EQ(out.cabinets[1].name, QStringLiteral("Leading"));
+    EXPECT_EQ(out.cabinets[2].name, QStringLiteral("Two  lines"));
+    EXPECT_EQ(zutil::SplitCabinetText(zutil::CabinetText(out.cabinets)).size(), 3u) << "one line per cabinet";
 }
 
 TEST(Import, ABadFileWritesNothing) {

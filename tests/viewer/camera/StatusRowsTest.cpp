@@ -2,6 +2,7 @@
 // their feed disposes of them.
 #include "viewer/camera/StatusRows.h"
 
+#include "viewer/camera/RowLabel.h"
 #include "viewer/camera/WindowSizing.h"
 #include "viewer/net/FetchOwner.h"
 #include "viewer/net/HttpCli.h"
@@ -111,14 +112,17 @@ TEST_F(StatusRowsTest, AGoneRowClosesItsGapAndTheOnlyOneLeavesItsOutcomeReadable
     EXPECT_EQ(Status(b)->y(), BottomRowTop(first, row));
     EXPECT_EQ(rows_.PanelHeight(), first);
 
-    rows_.SetText(b, QStringLiteral("bad URL path"), kAgeLeft);
+    // Longer than the room before the age column.
+    const QString outcome = QStringLiteral("connection refused by the camera");
+    rows_.SetText(b, outcome, kAgeLeft);
+    ASSERT_NE(dynamic_cast<RowLabel*>(Status(b))->ShownText(), outcome);
     const QPoint place = Status(b)->pos();
     Dispose({&b});
     EXPECT_EQ(rows_.PanelHeight(), first) << "the panel keeps its fetch row";
     EXPECT_EQ(deltas_, (std::vector<int>{-row, -row}));
     // The last outcome stays where it was until the next check starts.
     ASSERT_NE(rows_.LastOutcome(), nullptr);
-    EXPECT_EQ(rows_.LastOutcome()->text(), "bad URL path");
+    EXPECT_EQ(dynamic_cast<RowLabel*>(rows_.LastOutcome())->ShownText(), outcome) << "whole, its age is gone";
     EXPECT_EQ(rows_.LastOutcome()->pos(), place);
     EXPECT_EQ(panel_.findChildren<QLabel*>().size(), 1);
 

@@ -14,6 +14,7 @@
 #include "viewer/storage/CabinetFile.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -197,6 +198,24 @@ TEST_F(CabinetDropTest, CabinetDropPlaces) {
         EXPECT_EQ(cabinetOfEachCamera(), kCabinets) << c.what;
         EXPECT_TRUE(messages_.asked().isEmpty()) << c.what;
     }
+}
+
+TEST_F(CabinetDropTest, ACabinetMoveTheCameraListCannotFollowChangesNothing) {
+    // A folder where the scratch file goes: the camera list cannot be rewritten.
+    ASSERT_TRUE(QDir().mkpath(Paths().CamTempFile));
+    const QByteArray cabinetsBefore = ReadFile(Paths().CabinetFile);
+    const QByteArray camerasBefore = ReadFile(Paths().CamListFile);
+    tree_->setCurrentItem(node(1)); // B with C, onto the end of the top level
+    dropOn(tree_, -1, Qt::LeftButton);
+
+    EXPECT_EQ(ReadFile(Paths().CabinetFile), cabinetsBefore);
+    EXPECT_EQ(ReadFile(Paths().CamListFile), camerasBefore);
+    EXPECT_EQ(CabinetsOf(tree_).ToText(), cabinetsBefore) << "the tree shows no move either";
+    EXPECT_EQ(tree_->currentItem(), node(1));
+    ASSERT_EQ(messages_.asked().size(), 1);
+    EXPECT_EQ(messages_.asked().front().caption, QStringLiteral("Disk Error"));
+    EXPECT_TRUE(messages_.asked().front().text.contains(QStringLiteral("Nothing was changed")));
+    EXPECT_EQ(messages_.asked().front().owner, &window_);
 }
 
 TEST_F(CabinetDropTest, CamerasMoveToTheDropCabinet) {

@@ -171,6 +171,36 @@ TEST_F(MainWindowCommandsTest, ACabinetRenamedInPlaceIsSavedAsTyped) {
     EXPECT_EQ(ListCaptions(), QStringList{"Piers cam"});
 }
 
+TEST_F(MainWindowCommandsTest, ACabinetRenamedWithLeadingBlanksLosesThemOrKeepsItsName) {
+    struct Case {
+        QString typed;
+        QString stored;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("  Weather"), QStringLiteral("Weather")},
+        {QStringLiteral("\tDocks"), QStringLiteral("Docks")},
+        {QStringLiteral("   "), QStringLiteral("Piers")},
+    };
+    for (const Case& c : cases) {
+        TMainForm& form = StartWithTree();
+        FocusTree(Node(QStringLiteral("Piers")));
+        QTest::keyClick(TreeOf(form), Qt::Key_F2);
+        TypeAndEnter(TreeOf(form)->viewport(), c.typed);
+        EXPECT_EQ(TreeOf(form)->topLevelItem(1)->child(0)->text(0), c.stored);
+        EXPECT_EQ(Read(Paths().CabinetFile), QByteArray("General\r\n\tTraffic\r\n\t\tBridges\r\nHarbour\r\n\t") +
+                                                 c.stored.toUtf8() + "\r\nWeather\r\n");
+        form_.reset();
+        // The next start finds every cabinet, and the renamed one keeps its cameras.
+        TMainForm& again = Start();
+        ASSERT_EQ(TreeOf(again)->topLevelItemCount(), 3);
+        TreeOf(again)->setCurrentItem(TreeOf(again)->topLevelItem(1)->child(0));
+        EXPECT_EQ(ListCaptions(), QStringList{"Piers cam"});
+        TreeOf(again)->setCurrentItem(TreeOf(again)->topLevelItem(2));
+        EXPECT_EQ(ListCaptions(), QStringList{"Weather cam"});
+        form_.reset();
+    }
+}
+
 TEST_F(MainWindowCommandsTest, DeletingACabinetDropsItsSubtreesCamerasAndKeepsTheOthersAttached) {
     TMainForm& form = StartWithTree();
     RecordingMonitor monitor;

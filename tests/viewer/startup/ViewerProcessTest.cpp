@@ -9,6 +9,7 @@
 #include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -205,4 +206,27 @@ TEST_F(ViewerProcess, SigtermEndsTheViewerWhenTheSettingsCannotBeWritten) {
     EXPECT_EQ(first_.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first_.exitCode(), 1);
     EXPECT_TRUE(first_.readAllStandardError().contains("Cannot create file"));
+}
+
+TEST_F(ViewerProcess, FifosInPlaceOfTheDataFilesNeitherBlockTheStartNorAreWrittenOver) {
+    const QStringList names = {QStringLiteral("zcamdl.dat"), QStringLiteral("zcamsl.dat"), QStringLiteral("zcamkl.dat"),
+                               QStringLiteral("zcamxl.dat"), QStringLiteral("zcampl.dat")};
+    const auto isFifo = [this](const QString& name) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(folder_.file(name)).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+    };
+    for (const QString& name : names) {
+        ASSERT_EQ(::mkfifo(QFile::encodeName(folder_.file(name)).constData(), 0600), 0);
+    }
+    // The start goes on to the box that says the settings cannot be read; SIGTERM ends it there.
+    first_.setProcessEnvironment(environment());
+    first_.start(exe_, {});
+    ASSERT_TRUE(first_.waitForStarted(10000));
+    waitForSigtermHandler();
+    ::kill(static_cast<pid_t>(first_.processId()), SIGTERM);
+    ASSERT_TRUE(first_.waitForFinished(15000)) << "blocked";
+    EXPECT_EQ(first_.exitStatus(), QProcess::NormalExit);
+    for (const QString& name : names) {
+        EXPECT_TRUE(isFifo(name)) << name.toStdString();
+    }
 }

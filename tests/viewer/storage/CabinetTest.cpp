@@ -1,11 +1,14 @@
 #include "viewer/storage/CabinetFile.h"
+#include "viewer/storage/CabinetName.h"
 
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace vexa;
 
@@ -137,16 +140,48 @@ TEST(CabinetFile, InvalidLevelIsReportedOnceAndTheStartGoesOn) {
     EXPECT_EQ(ReadFile(path), QByteArray("A\r\n\t\tToo %s deep\r\n\t\t\tdeeper\r\n")); // not rewritten
 }
 
-TEST(CabinetFile, UnreadableFileLeavesTheTreeAsItWas) {
-    test::TempDir dir;
-    test::ScriptedMessages messages;
-    const QString path = dir.file(QStringLiteral("zcamkl.dat"));
-    QDir().mkpath(path);
-    CabinetTree tree;
-    tree.AddChild(nullptr, QStringLiteral("kept"));
-    EXPECT_EQ(LoadCabinetFile(path, tree), CabinetLoad::Unreadable);
-    EXPECT_EQ(Shape(tree), QStringList{"0:kept"});
-    EXPECT_TRUE(messages.asked().isEmpty());
+TEST(CabinetFile, UnreadableOrOversizedFileLeavesTreeAndFileAsTheyWere) {
+    struct Case {
+        const char* what;
+        std::function<void(const QString&)> make;
+        CabinetLoad load;
+        int boxes;
+    };
+    const std::vector<Case> cases = {
+        {"a folder", [](const QString& p) { QDir().mkpath(p); }, CabinetLoad::Unreadable, 0},
+        {"a FIFO", [](const QString& p) { ::mkfifo(QFile::encodeName(p).constData(), 0600); }, CabinetLoad::Unreadable,
+         0},
+        {"an endless device", [](const QString& p) { QFile::link(QStringLiteral("/dev/zero"), p); },
+         CabinetLoad::Unreadable, 0},
+        {"past the limit",
+         [](const QString& p) {
+             QFile file(p);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("A\r\n");
+             ASSERT_TRUE(file.resize(kCabinetFileLimit + 1));
+         },
+         CabinetLoad::TooLarge, 1},
+    };
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        test::ScriptedMessages messages;
+        const QString path = dir.file(QStringLiteral("zcamkl.dat"));
+        c.make(path);
+        const QFileInfo before(path);
+        CabinetTree tree;
+        tree.AddChild(nullptr, QStringLiteral("kept"));
+        EXPECT_EQ(LoadCabinetFile(path, tree), c.load) << c.what;
+        EXPECT_EQ(Shape(tree), QStringList{"0:kept"}) << c.what;
+        ASSERT_EQ(messages.asked().size(), c.boxes) << c.what;
+        if (c.boxes > 0) {
+            EXPECT_TRUE(messages.asked()[0].text.contains(QStringLiteral("is damaged"))) << c.what;
+            EXPECT_TRUE(messages.asked()[0].text.contains(path)) << c.what;
+        }
+        const QFileInfo after(path);
+        EXPECT_EQ(after.size(), before.size()) << c.what;
+        EXPECT_EQ(after.isSymLink(), before.isSymLink()) << c.what;
+        EXPECT_EQ(after.isDir(), before.isDir()) << c.what;
+    }
 }
 
 TEST(CabinetFile, SaveReplacesTheFileAndReportsFailures) {
@@ -166,4 +201,36 @@ TEST(CabinetFile, SaveReplacesTheFileAndReportsFailures) {
     ASSERT_EQ(messages.asked().size(), 1);
     EXPECT_TRUE(messages.asked()[0].text.startsWith(QStringLiteral("Cannot create file \"") + nowhere));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("zcamkl.dat")});
+}
+
+TEST(CabinetName, TypedNamesBecomeNamesTheFileReadsBack) {
+    struct Case {
+        QString typed;
+        std::optional<QString> name;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("Weather"), QStringLiteral("Weather")},
+        {QStringLiteral("  Weather"), QStringLiteral("Weather")},
+        {QStringLiteral("\t Weather  "), QStringLiteral("Weather  ")},
+        {QStringLiteral("Rain and sun"), QStringLiteral("Rain and sun")},
+        {QStringLiteral("Two\r\nlines"), QStringLiteral("Two  lines")},
+        {QStringLiteral("\nAfter a line end"), QStringLiteral("After a line end")},
+        {QStringLiteral("   "), std::nullopt},
+        {QString(), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<QString> name = CabinetNameFrom(c.typed);
+        EXPECT_EQ(name, c.name) << c.typed.toStdString();
+        if (!name) {
+            continue;
+        }
+        // Stored as the second cabinet below a first one, it comes back where it was, as it was.
+        CabinetTree tree;
+        CabinetNode* top = tree.AddChild(nullptr, QStringLiteral("General"));
+        tree.AddChild(top, *name);
+        tree.AddChild(nullptr, QStringLiteral("Later"));
+        CabinetTree again;
+        ASSERT_TRUE(again.ReadText(tree.ToText()).ok);
+        EXPECT_EQ(Shape(again), Shape(tree)) << c.typed.toStdString();
+    }
 }

@@ -96,6 +96,12 @@ TEST_F(CameraExtrasTest, RefusesWhatIsNoFingerprintAndKeepsTheFile) {
     EXPECT_EQ(Content(), before);
 }
 
+TEST_F(CameraExtrasTest, AFifoInItsPlaceReadsAsNothingWithoutWaiting) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file_.fileName()).constData(), 0600), 0);
+    EXPECT_TRUE(file_.ReadAll().empty());
+    EXPECT_EQ(file_.Read(5), CameraExtras{});
+}
+
 TEST_F(CameraExtrasTest, AFailedWriteLeavesTheOldFile) {
     ASSERT_TRUE(file_.Write(1, {kPinA, false}));
     CameraExtrasFile unwritable(dir_.filePath(QStringLiteral("missing-folder/zcamxl.dat")));

@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace vexa;
 
@@ -186,6 +187,14 @@ TEST_F(CameraImportTest, EmptySourceListStillAddsTheCabinets) {
     EXPECT_EQ(list_.ReadAll().size(), 2u);
 }
 
+TEST_F(CameraImportTest, NewCabinetNameTakesTheCabinetNameRule) {
+    writeSource({Camera(1, 0, QStringLiteral("http://127.0.0.1/a.jpg"))}, "Home\r\n");
+    const ImportResult result = import(true, QStringLiteral("  Weather 2"));
+    EXPECT_EQ(result.cabinetName, QStringLiteral("Weather 2"));
+    EXPECT_EQ(ReadFile(Paths().CabinetFile), "General\r\nWeather\r\nWeather 2\r\n\tHome\r\n");
+    EXPECT_EQ(shown().at(0), QStringLiteral("Weather 2/Home|http://127.0.0.1/a.jpg|Cam 1"));
+}
+
 TEST_F(CameraImportTest, IntoAnEmptyInstallation) {
     QFile::remove(Paths().CamListFile);
     QFile::remove(Paths().CabinetFile);
@@ -305,6 +314,16 @@ TEST_F(CameraImportTest, UnreadableFilesStopBeforeAnyWrite) {
     EXPECT_EQ(ReadFile(ownList), listBefore);
     EXPECT_EQ(ReadFile(Paths().CabinetFile), cabinetsBefore);
     EXPECT_FALSE(QFileInfo::exists(Paths().CamTempFile));
+
+    // A FIFO with no writer in place of the source's cabinet file: refused at once.
+    ASSERT_TRUE(QDir().rmdir(source_ + QStringLiteral("/zcamsl.dat")));
+    writeSource({Camera(1, 0, QStringLiteral("http://127.0.0.1/a.jpg"))}, "Home\r\n");
+    QFile::remove(source_ + QStringLiteral("/zcamkl.dat"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(source_ + QStringLiteral("/zcamkl.dat")).constData(), 0600), 0);
+    result = import();
+    EXPECT_EQ(result.status, ImportStatus::SourceUnreadable);
+    EXPECT_EQ(result.path, source_ + QStringLiteral("/zcamkl.dat"));
+    EXPECT_EQ(ReadFile(ownList), listBefore);
 }
 
 // A full disk part-way, made by a file size limit: writes past it fail with EFBIG.

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/resource.h>
@@ -233,6 +234,48 @@ TEST_F(CameraListTest, UnopenableListShowsTheDiskErrorBoxOnce) {
             EXPECT_EQ(box.buttons, unsigned(platform::MsgRetry | platform::MsgCancel));
             EXPECT_EQ(box.owner, nullptr);
         }
+    }
+}
+
+TEST_F(CameraListTest, NoRegularFileOrOnePastTheLimitIsNeitherReadNorWritten) {
+    struct Case {
+        const char* what;
+        std::function<void(const QString&)> make;
+        bool reported; // as damaged, once, at the start
+    };
+    const std::vector<Case> cases = {
+        {"a FIFO", [](const QString& p) { ::mkfifo(QFile::encodeName(p).constData(), 0600); }, false},
+        {"an endless device", [](const QString& p) { QFile::link(QStringLiteral("/dev/zero"), p); }, false},
+        {"past the limit",
+         [this](const QString&) {
+             writeList({Camera(2, 0, QStringLiteral("A"))});
+             QFile file(Paths().CamListFile);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(file.resize(CameraList::kFileLimit + 1));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(Paths().CamListFile);
+        c.make(Paths().CamListFile);
+        const QFileInfo before(Paths().CamListFile);
+        test::ScriptedMessages messages;
+        EXPECT_EQ(list_.ReportIfDamaged(nullptr), c.reported) << c.what;
+        ASSERT_EQ(messages.asked().size(), c.reported ? 1 : 0) << c.what;
+        if (c.reported) {
+            EXPECT_TRUE(messages.asked()[0].text.contains(QStringLiteral("is damaged"))) << c.what;
+        }
+        // Every operation comes back at once and changes nothing.
+        EXPECT_TRUE(list_.ReadAll().empty()) << c.what;
+        EXPECT_TRUE(list_.ReadCabinet(0).empty()) << c.what;
+        CameraRecord out;
+        EXPECT_FALSE(list_.Find(2, out)) << c.what;
+        EXPECT_FALSE(list_.Store(Camera(3, 0, QStringLiteral("B")))) << c.what;
+        EXPECT_FALSE(list_.Rewrite([](CameraRecord&) { return RecordAction::Keep; })) << c.what;
+        const QFileInfo after(Paths().CamListFile);
+        EXPECT_EQ(after.size(), before.size()) << c.what;
+        EXPECT_EQ(after.isSymLink(), before.isSymLink()) << c.what;
+        EXPECT_EQ(after.lastModified(), before.lastModified()) << c.what;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -127,29 +128,77 @@ TEST_F(SettingsFileTest, LongerFileIsReadByItsFirstRecord) {
     EXPECT_EQ(loaded.settings.TInterval, 77);
 }
 
-TEST_F(SettingsFileTest, DamagedFileIsReportedOnceAndKeptUntilTheNextSave) {
+TEST_F(SettingsFileTest, DamagedFileIsReportedOnceAndKeptAsTheOneBackupWhenReplaced) {
     const std::vector<QByteArray> damaged = {QByteArray(), QByteArray(1671, '\x07'), QByteArray(10, '\xff')};
+    const QString backup = path() + QStringLiteral(".bak");
     for (const QByteArray& bytes : damaged) {
         write(bytes);
         test::ScriptedMessages messages;
-        const LoadedSettings loaded = LoadSettings(path(), QSize(1000, 800));
+        LoadedSettings loaded = LoadSettings(path(), QSize(1000, 800));
         EXPECT_EQ(loaded.origin, SettingsOrigin::Damaged) << bytes.size();
         ASSERT_EQ(messages.asked().size(), 1);
         EXPECT_TRUE(messages.asked()[0].text.contains(path()));
+        EXPECT_TRUE(messages.asked()[0].text.contains(QStringLiteral("is damaged")))
+            << messages.asked()[0].text.toStdString();
+        EXPECT_TRUE(messages.asked()[0].text.contains(backup));
         EXPECT_EQ(loaded.settings.MainWidth, 385); // the defaults
         EXPECT_EQ(contents(), bytes);              // untouched
 
-        SettingsRecord s = loaded.settings;
-        ASSERT_TRUE(SaveSettings(path(), s));
+        ASSERT_TRUE(SaveLoadedSettings(path(), loaded.settings, loaded.origin));
+        EXPECT_EQ(loaded.origin, SettingsOrigin::File);
         EXPECT_EQ(contents().size(), 1672);
+        QFile kept(backup);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), bytes) << "the backup is the damaged file of this run";
+        // Later saves of the run leave the backup alone, and there is never a second one.
+        loaded.settings.TInterval = 42;
+        ASSERT_TRUE(SaveLoadedSettings(path(), loaded.settings, loaded.origin));
+        QFile again(backup);
+        ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+        EXPECT_EQ(again.readAll(), bytes);
+        EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral("zcamdl.dat*")}, QDir::Files),
+                  (QStringList{QStringLiteral("zcamdl.dat"), QStringLiteral("zcamdl.dat.bak")}));
     }
 }
 
-TEST_F(SettingsFileTest, UnreadableFileCountsAsDamaged) {
-    QDir().mkpath(path()); // a folder where the file should be
-    const LoadedSettings loaded = LoadSettings(path(), QSize(1000, 800));
-    EXPECT_EQ(loaded.origin, SettingsOrigin::Damaged);
-    EXPECT_EQ(messages_.asked().size(), 1);
+TEST_F(SettingsFileTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+    struct Case {
+        const char* what;
+        std::function<void(const QString&)> make;
+        bool (*stillThere)(const QString&);
+    };
+    const auto isDir = [](const QString& p) { return QFileInfo(p).isDir(); };
+    const auto isFifo = [](const QString& p) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(p).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+    };
+    const auto isLink = [](const QString& p) { return QFileInfo(p).isSymLink(); };
+    const std::vector<Case> cases = {
+        {"a folder", [](const QString& p) { QDir().mkpath(p); }, isDir},
+        {"a FIFO", [](const QString& p) { ::mkfifo(QFile::encodeName(p).constData(), 0600); }, isFifo},
+        {"a device", [](const QString& p) { QFile::link(QStringLiteral("/dev/null"), p); }, isLink},
+        {"a dangling link", [this](const QString& p) { QFile::link(dir_.file(QStringLiteral("gone")), p); }, isLink},
+    };
+    for (const Case& c : cases) {
+        QDir(path()).removeRecursively();
+        QFile::remove(path());
+        c.make(path());
+        ASSERT_TRUE(c.stillThere(path())) << c.what;
+        test::ScriptedMessages messages;
+        // Comes back at once even for a FIFO nobody writes to.
+        LoadedSettings loaded = LoadSettings(path(), QSize(1000, 800));
+        EXPECT_EQ(loaded.origin, SettingsOrigin::Unreadable) << c.what;
+        ASSERT_EQ(messages.asked().size(), 1) << c.what;
+        EXPECT_TRUE(messages.asked()[0].text.contains(QStringLiteral("cannot be read"))) << c.what;
+        EXPECT_TRUE(messages.asked()[0].text.contains(QStringLiteral("leaves the file as it is"))) << c.what;
+        EXPECT_EQ(loaded.settings.MainWidth, 385) << c.what;
+
+        EXPECT_FALSE(SaveLoadedSettings(path(), loaded.settings, loaded.origin)) << c.what;
+        EXPECT_EQ(loaded.origin, SettingsOrigin::Unreadable) << c.what;
+        EXPECT_TRUE(c.stillThere(path())) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(path() + QStringLiteral(".bak"))) << c.what;
+        EXPECT_EQ(messages.asked().size(), 1) << "nothing more is said at the save: " << c.what;
+    }
 }
 
 TEST_F(SettingsFileTest, FailedSaveShowsTheErrorBoxAndKeepsTheOldFile) {
