@@ -16,13 +16,18 @@ QStringList GstRtspPeer::arguments(quint16 port) const {
                      "--fps",
                      QString::number(options_.fps),
                      "--protocols",
-                     options_.protocols};
+                     options_.protocols,
+                     "--pattern",
+                     options_.pattern};
     if (!options_.user.isEmpty()) {
         args << "--user" << QString::fromUtf8(options_.user) << "--password" << QString::fromUtf8(options_.password)
              << "--auth" << options_.auth;
     }
     if (options_.resizeAfter > 0) {
         args << "--resize-after" << QString::number(options_.resizeAfter) << "--resize-to" << options_.resizeTo;
+    }
+    if (options_.clock) {
+        args << "--clock";
     }
     if (options_.corrupt > 0) {
         args << "--corrupt" << QString::number(options_.corrupt);

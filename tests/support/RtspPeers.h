@@ -6,7 +6,7 @@
 
 namespace vexa::test {
 
-// GStreamer's RTSP server on 127.0.0.1 with a moving test picture (tests/support/rtsp_server.py).
+// GStreamer's RTSP server on 127.0.0.1 with a test picture (tests/support/rtsp_server.py).
 class GstRtspPeer : public PeerProcess {
 public:
     struct Options {
@@ -19,7 +19,9 @@ public:
         QString auth = QStringLiteral("basic"); // or digest
         double resizeAfter = 0;                 // seconds until the picture changes to resizeTo
         QString resizeTo = QStringLiteral("480x360");
-        double corrupt = 0; // chance of each coded byte being damaged
+        double corrupt = 0;                        // chance of each coded byte being damaged
+        QString pattern = QStringLiteral("smpte"); // still colour bars; "ball" moves
+        bool clock = false;                        // the time of day over the picture
     };
 
     explicit GstRtspPeer(Options options) : options_(std::move(options)) {}

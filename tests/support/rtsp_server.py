@@ -29,6 +29,10 @@ def launch_line(args):
         "! videoscale ! capsfilter name=size caps=video/x-raw,width={w},height={h} ! videoconvert "
         "! video/x-raw,format=I420"
     ).format(pattern=args.pattern, w=width, h=height, fps=args.fps)
+    if args.clock:
+        # The wall clock, as cameras show it: it goes on between clients, where a test pattern
+        # starts over for every new one.
+        source += ' ! clockoverlay font-desc="Sans 36" time-format="%H:%M:%S"'
     encoder = ENCODERS[args.codec].format(gop=args.gop)
     if args.corrupt > 0:
         # Damages the coded pictures, never the payloader's headers.
@@ -45,6 +49,7 @@ def main():
     parser.add_argument("--fps", type=int, default=10)
     parser.add_argument("--gop", type=int, default=10)
     parser.add_argument("--pattern", default="smpte")
+    parser.add_argument("--clock", action="store_true", help="the time of day over the picture")
     parser.add_argument("--protocols", choices=["all", "tcp", "udp"], default="all")
     parser.add_argument("--user")
     parser.add_argument("--password")

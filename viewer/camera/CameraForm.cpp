@@ -159,6 +159,10 @@ const RgbPicture& TCameraForm::Shown() const {
 QLabel* TCameraForm::StatusLabelOf(const THttpCli& fetch) const {
     return statusRows_->StatusLabel(fetch);
 }
+QLabel* TCameraForm::SourceStatusLabel() const {
+    return statusRows_->SourceLabel();
+}
+
 QLabel* TCameraForm::AgeLabelOf(const THttpCli& fetch) const {
     return statusRows_->AgeLabel(fetch);
 }

@@ -72,6 +72,8 @@ public:
     // The status row of a fetch of this window (nullptr once it was dropped).
     QLabel* StatusLabelOf(const THttpCli& fetch) const;
     QLabel* AgeLabelOf(const THttpCli& fetch) const;
+    // The status row of the camera's stream (nullptr when it has none).
+    QLabel* SourceStatusLabel() const;
     // Height of the status panel, also while it is hidden.
     int StatusPanelHeight() const;
 

@@ -38,6 +38,8 @@ void TCameraForm::ConnectFeed() {
     connect(feed, &CameraFeed::fetchText, this, [this](const THttpCli* fetch, const QString& text) {
         if (fetch != nullptr) {
             SetRowText(*fetch, text);
+        } else {
+            statusRows_->SetSourceText(text, AgeLabelLeft());
         }
     });
     connect(feed, &CameraFeed::fetchesDropped, this, [this] { statusRows_->DropGone(feed_->Fetches()); });
@@ -49,8 +51,6 @@ void TCameraForm::ConnectFeed() {
     });
     connect(feed, &CameraFeed::ticked, this, [this] { FeedTicked(); });
     connect(feed, &CameraFeed::pictureArrived, this, [this](const CameraPicture& picture) { NewPicture(picture); });
-    connect(feed, &CameraFeed::streamPictureDue, this,
-            [this](const CameraPicture& picture) { SaveNewPicture(picture); });
     connect(feed, &CameraFeed::certificateRefused, this, [this] { TrustChoicesChanged(); });
 }
 
@@ -77,6 +77,9 @@ void TCameraForm::StopFetches() {
     SetTextBefore(*TimerStatus, QStringLiteral("not connected"), AgeLabelLeft());
     if (feed_) {
         feed_->Stop();
+    }
+    if (statusRows_) {
+        statusRows_->DropSource();
     }
 }
 
@@ -110,13 +113,13 @@ void TCameraForm::NewPicture(const CameraPicture& picture) {
     ShowPicture(picture);
     PSaveAs->setEnabled(true);
     MSaveAs->setEnabled(true);
-    // A stream's frames are saved once per interval (streamPictureDue), not each one.
-    if (!picture.streamed) {
-        SaveNewPicture(picture);
-    }
+    SaveNewPicture(picture);
 }
 
 void TCameraForm::SaveNewPicture(const CameraPicture& picture) {
+    if (!picture.autoSaves) {
+        return;
+    }
     const SettingsRecord& settings = host_.Settings();
     AutoSaveInput input;
     input.AutoSaveChecked = MAutoSave->isChecked();
@@ -124,6 +127,10 @@ void TCameraForm::SaveNewPicture(const CameraPicture& picture) {
     input.DefSaveDir = settings.DefSaveDir;
     input.StartTime = picture.startTime;
     input.Picture = picture.jpeg;
+    // A stream's frame has no bytes of its own: it is coded only when it is really saved.
+    if (input.Picture.isEmpty() && picture.decoded && input.AutoSaveChecked && !input.AutoSaveMaster) {
+        input.Picture = EncodeJpeg(*picture.decoded, kStreamFrameQuality);
+    }
     PictureNameFields fields;
     fields.SaveDir = SaveDir;
     fields.SaveName = SaveName;

@@ -37,9 +37,9 @@ void StatusRows::GrowBy(int delta) {
     }
 }
 
-const StatusRows::Row* StatusRows::Find(const THttpCli& fetch) const {
+const StatusRows::Row* StatusRows::Find(const void* key) const {
     for (const Row& row : rows_) {
-        if (row.fetch == &fetch) {
+        if (row.key == key) {
             return &row;
         }
     }
@@ -47,17 +47,26 @@ const StatusRows::Row* StatusRows::Find(const THttpCli& fetch) const {
 }
 
 QLabel* StatusRows::StatusLabel(const THttpCli& fetch) const {
-    const Row* row = Find(fetch);
+    const Row* row = Find(&fetch);
     return row != nullptr ? row->status.data() : nullptr;
 }
 
 QLabel* StatusRows::AgeLabel(const THttpCli& fetch) const {
-    const Row* row = Find(fetch);
+    const Row* row = Find(&fetch);
     return row != nullptr ? row->age.data() : nullptr;
 }
 
+QLabel* StatusRows::SourceLabel() const {
+    const Row* row = Find(SourceKey());
+    return row != nullptr ? row->status.data() : nullptr;
+}
+
 void StatusRows::Ensure(const THttpCli& fetch, int ageLeft) {
-    if (Find(fetch) != nullptr) {
+    EnsureRow(&fetch, ageLeft);
+}
+
+void StatusRows::EnsureRow(const void* key, int ageLeft) {
+    if (Find(key) != nullptr) {
         return;
     }
     // The next check has started: the last outcome makes way.
@@ -68,7 +77,7 @@ void StatusRows::Ensure(const THttpCli& fetch, int ageLeft) {
     status->adjustSize();
     auto* age = new QLabel(&panel_);
     const int rowHeight = status->height();
-    rows_.push_back({&fetch, status, age, rowHeight});
+    rows_.push_back({key, status, age, rowHeight});
     if (rows_.size() > 1) {
         GrowBy(rowHeight);
     }
@@ -87,12 +96,28 @@ void StatusRows::SetText(const THttpCli& fetch, const QString& text, int ageLeft
     }
 }
 
+void StatusRows::SetSourceText(const QString& text, int ageLeft) {
+    EnsureRow(SourceKey(), ageLeft);
+    if (QLabel* label = SourceLabel()) {
+        SetTextBefore(*label, text, ageLeft);
+    }
+}
+
+void StatusRows::DropSource() {
+    DropWhere([this](const void* key) { return key == SourceKey(); });
+}
+
 void StatusRows::DropGone(const std::vector<std::unique_ptr<THttpCli>>& fetches) {
+    DropWhere([this, &fetches](const void* key) {
+        return key != SourceKey() && std::none_of(fetches.begin(), fetches.end(),
+                                                  [key](const std::unique_ptr<THttpCli>& f) { return f.get() == key; });
+    });
+}
+
+void StatusRows::DropWhere(const std::function<bool(const void* key)>& gone) {
     for (std::size_t i = 0; i < rows_.size();) {
         const Row row = rows_[i];
-        const bool alive = std::any_of(fetches.begin(), fetches.end(),
-                                       [&row](const std::unique_ptr<THttpCli>& f) { return f.get() == row.fetch; });
-        if (alive) {
+        if (!gone(row.key)) {
             ++i;
             continue;
         }

@@ -47,6 +47,11 @@ public:
     // them); the records are only compared, never read.
     void DropGone(const std::vector<std::unique_ptr<THttpCli>>& fetches);
 
+    // The row of the feed's source (a stream): one row of its own, kept until dropped.
+    void SetSourceText(const QString& text, int ageLeft);
+    void DropSource();
+    QLabel* SourceLabel() const;
+
     // The labels of a fetch's row; nullptr once it was dropped.
     QLabel* StatusLabel(const THttpCli& fetch) const;
     QLabel* AgeLabel(const THttpCli& fetch) const;
@@ -55,14 +60,17 @@ public:
 
 private:
     struct Row {
-        const THttpCli* fetch = nullptr; // compared only: it may be gone already
+        const void* key = nullptr; // the fetch, compared only: it may be gone already; or SourceKey()
         QPointer<QLabel> status;
         QPointer<QLabel> age;
         int height = 0;
     };
 
     void GrowBy(int delta);
-    const Row* Find(const THttpCli& fetch) const;
+    const Row* Find(const void* key) const;
+    void EnsureRow(const void* key, int ageLeft);
+    void DropWhere(const std::function<bool(const void* key)>& gone);
+    const void* SourceKey() const { return this; }
 
     QWidget& panel_;
     std::function<void(int)> heightChanged_;

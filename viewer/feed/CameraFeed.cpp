@@ -3,6 +3,7 @@
 
 #include "viewer/feed/FeedTexts.h"
 #include "viewer/feed/PictureBody.h"
+#include "viewer/feed/RtspFeedSource.h"
 #include "viewer/net/HttpCli.h"
 #include "viewer/storage/SettingsRecord.h"
 #include "viewer/util/DateTime.h"
@@ -37,9 +38,13 @@ void CameraFeed::TakeCamera(const FeedCamera& camera) {
     knownStream_ = false;
     refusedFingerprint_.clear();
     refusedChanged_ = false;
+    // A stream address brings its own source; a picture address is fetched by the feed itself.
+    SetSource(MakeRtspFeedSource(camera_.url.toUtf8(), camera_.userId.toUtf8(), camera_.password.toUtf8(),
+                                 camera_.extras.rtspTransport, settings_.FetchTimeout));
 }
 
 void CameraFeed::Forget() {
+    lastFrame_.reset();
     ageOffset_ = kAgeNotMeasured;
     LastKnownModified = 0;
     lastCrc_ = 0;
@@ -61,8 +66,7 @@ void CameraFeed::Start(int delay) {
     RestartCountdown(delay);
     running_ = true;
     retry_.reset();
-    savePending_ = true;
-    savedCrc_ = 0;
+    frameSaveDue_ = true;
     if (policy_.warnsStale) {
         const platform::DateTime lastTick = settings_.LastTick;
         stale_.Start(lastTick > 0 ? lastTick : platform::Now());
@@ -125,12 +129,17 @@ void CameraFeed::Tick() {
         if (intervalOver) {
             elapsed_ = 0;
             refreshStart_ = lastTick;
-            if (!source_ && stream == nullptr) {
+            if (source_) {
+                frameSaveDue_ = true;
+                source_->Refresh();
+            } else if (stream != nullptr) {
+                frameSaveDue_ = true;
+            } else {
                 FetchNow();
             }
         }
         if (stream != nullptr) {
-            TickStream(*stream, lastTick, intervalOver);
+            TickStream(*stream, lastTick);
         }
     }
     emit ticked();

@@ -127,9 +127,6 @@ signals:
     void certificateRefused();
     // The picture turned stale, or changed again after it was.
     void staleChanged(bool stale);
-    // A stream's picture for auto save: its first shown frame, then the newest one at the end of
-    // each refresh interval in which it changed.
-    void streamPictureDue(const vexa::CameraPicture& picture);
 
 protected:
     std::unique_ptr<QIODevice> NewBody(THttpCli& fetch) override;
@@ -156,7 +153,7 @@ private:
     void StreamStarted(THttpCli& fetch);
     void ShowFrame(THttpCli& fetch, const QByteArray& frame);
     void ShowWaitingFrame();
-    void TickStream(THttpCli& stream, platform::DateTime lastTick, bool intervalOver);
+    void TickStream(THttpCli& stream, platform::DateTime lastTick);
     // A stream's end: true when the fetch was one (then it is dealt with).
     bool StreamEnded(THttpCli& fetch);
     void ReconnectLater();
@@ -183,8 +180,10 @@ private:
     QElapsedTimer clock_;
     std::uint64_t streamSerial_ = 0;
     bool knownStream_ = false; // the camera's last answer was a stream
-    bool savePending_ = false;
-    std::uint32_t savedCrc_ = 0;
+    // The last frame judged (comparesFrames), and whether the next frame is the interval's one
+    // that auto save writes.
+    std::shared_ptr<const RgbPicture> lastFrame_;
+    bool frameSaveDue_ = true;
 };
 
 } // namespace vexa

@@ -2,6 +2,7 @@
 #include "viewer/feed/CameraFeed.h"
 
 #include "viewer/feed/FeedTexts.h"
+#include "viewer/imaging/PictureChange.h"
 #include "viewer/net/HttpCli.h"
 #include "viewer/storage/SettingsRecord.h"
 
@@ -69,10 +70,20 @@ void CameraFeed::OfferFrame(std::shared_ptr<const RgbPicture> frame, platform::D
     if (!frame || frame->empty()) {
         return;
     }
+    if (policy_.comparesFrames) {
+        const bool changed = !lastFrame_ || PictureChanged(*lastFrame_, *frame);
+        lastFrame_ = frame;
+        if (!changed) {
+            Unchanged(nullptr, QStringLiteral("same image"));
+            return;
+        }
+    }
     CameraPicture picture;
     picture.decoded = std::move(frame);
     picture.ageOffset = ageOffset;
     picture.startTime = platform::Now();
+    picture.autoSaves = frameSaveDue_;
+    frameSaveDue_ = false;
     TakeNewPicture(nullptr, std::move(picture));
 }
 

@@ -86,23 +86,18 @@ void CameraFeed::ShowFrame(THttpCli& fetch, const QByteArray& frame) {
     }
     picture.ageOffset = fetch.AgeOffset;
     picture.startTime = policy_.showsPictures ? platform::Now() : 0;
-    picture.streamed = true;
+    // Auto save takes one frame per refresh interval: the first shown after it began.
+    picture.autoSaves = frameSaveDue_;
     const DispatchScope scope;
     TakeNewPicture(&fetch, picture);
-    if (savePending_ && lastCrc_ == picture.crc) {
-        savePending_ = false;
-        savedCrc_ = picture.crc;
-        emit streamPictureDue(picture_);
+    if (lastCrc_ == picture.crc) {
+        frameSaveDue_ = false;
     }
 }
 
-void CameraFeed::TickStream(THttpCli& stream, platform::DateTime lastTick, bool intervalOver) {
+void CameraFeed::TickStream(THttpCli& stream, platform::DateTime lastTick) {
     rate_.Sample(lastTick * kSecondsPerDay, stream.Frames, stream.StreamBytes);
     emit fetchText(&stream, StreamingText(rate_));
-    if (intervalOver && !picture_.empty() && picture_.crc != savedCrc_) {
-        savedCrc_ = picture_.crc;
-        emit streamPictureDue(picture_);
-    }
 }
 
 bool CameraFeed::StreamEnded(THttpCli& fetch) {

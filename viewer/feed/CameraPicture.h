@@ -20,7 +20,9 @@ struct CameraPicture {
     platform::DateTime ageOffset = kAgeNotMeasured; // age at local time t is t + ageOffset
     platform::DateTime startTime = 0;               // when its fetch started; 0 = unknown
     std::shared_ptr<const RgbPicture> decoded;      // null until decoded
-    bool streamed = false;                          // a frame of a stream (saved once per interval)
+    // Auto save writes it: every fetched picture, but of a stream only the first frame of each
+    // refresh interval.
+    bool autoSaves = true;
 
     bool empty() const { return jpeg.isEmpty(); }
 

@@ -22,12 +22,16 @@ struct FeedPolicy {
     bool watchesAge = false;
     // A picture unchanged for the settings' StaleFactor intervals is "stale".
     bool warnsStale = false;
-    // A stream stays open and its frames are shown as they come; else the first frame is taken
-    // as the check's picture and the stream closed.
+    // A decoded frame counts as new only when it looks different from the last one judged
+    // (PictureChanged): a stream codes every frame anew, so its bytes never repeat. Without
+    // it every frame is new, as a view showing the stream wants.
+    bool comparesFrames = false;
+    // A stream of JPEG parts stays open and its frames are shown as they come; else the first
+    // frame is taken as the check's picture and the stream closed.
     bool streamsLive = true;
 
     static FeedPolicy Window() { return {}; }
-    static FeedPolicy Monitor() { return {false, false, false, false, true, true, false}; }
+    static FeedPolicy Monitor() { return {false, false, false, false, true, true, true, false}; }
 };
 
 } // namespace vexa

@@ -25,6 +25,9 @@ public:
     virtual void Stop() = 0;
     // Once a second while the feed runs, with the heartbeat's time.
     virtual void Tick(platform::DateTime lastTick) = 0;
+    // The refresh interval ran out, where the feed would fetch a still picture: a source that
+    // checks once per interval (one frame for the monitor) checks now.
+    virtual void Refresh() {}
 };
 
 } // namespace vexa

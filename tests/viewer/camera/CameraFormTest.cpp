@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "tests/support/NginxPeer.h"
 #include "tests/support/PeerProcess.h"
+#include "tests/support/RtspPeers.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/Swallower.h"
 #include "tests/support/TestCertificates.h"
@@ -1079,6 +1080,41 @@ TEST_F(CameraWindowTest, FollowRedirectsIsTheCamerasOwnChoice) {
     form.PFollowRedirects->trigger();
     EXPECT_FALSE(form.MFollowRedirects->isChecked());
     EXPECT_FALSE(CameraExtrasFile::AtPaths().Read(7).followRedirects);
+}
+
+TEST_F(CameraWindowTest, AnRtspCameraStreamsIntoTheWindowAndAutoSavesOnePicturePerInterval) {
+    test::GstRtspPeer server(test::GstRtspPeer::Options{});
+    ASSERT_TRUE(server.start()) << server.error().toStdString();
+    CameraRecord record = Camera(QString());
+    record.URL = QString::fromUtf8(server.url());
+    record.Interval = 60;
+    TCameraForm& form = Open(record);
+    const auto streaming = [&] {
+        const QLabel* row = form.SourceStatusLabel();
+        return row != nullptr && row->text().startsWith(QStringLiteral("streaming H.264 320×240"));
+    };
+    ASSERT_TRUE(RunEventsUntil([&] { return streaming() && form.Picture().width == 320; }, kWait))
+        << (form.SourceStatusLabel() ? form.SourceStatusLabel()->text().toStdString() : "no row");
+    EXPECT_EQ(form.Picture().height, 240);
+    EXPECT_TRUE(form.PSaveAs->isEnabled());
+
+    // Many frames, one saved picture, until the interval has run out.
+    const QDir pics(dir_.file(QStringLiteral("pics")));
+    RunEventsUntil([] { return false; }, 1000);
+    ASSERT_EQ(pics.entryList(QDir::Files), QStringList{"cam00001.jpg"});
+    const DecodeResult first = DecodeJpegFile(pics.filePath(QStringLiteral("cam00001.jpg")));
+    ASSERT_TRUE(first.ok());
+    EXPECT_EQ(first.picture.width, 320);
+    Tick(60);
+    ASSERT_TRUE(RunEventsUntil([&] { return pics.entryList(QDir::Files).size() == 2; }, kWait));
+    RunEventsUntil([] { return false; }, 500);
+    EXPECT_EQ(pics.entryList(QDir::Files), (QStringList{"cam00001.jpg", "cam00002.jpg"}));
+
+    // A closed camera leaves its stream at once.
+    form.StopFetches();
+    const int painted = form.Picture().width;
+    RunEventsUntil([] { return false; }, 300);
+    EXPECT_EQ(form.Picture().width, painted);
 }
 
 } // namespace

@@ -68,8 +68,12 @@ protected:
         camera.url = QString::fromLatin1(url);
         camera.interval = interval;
         feed_->TakeCamera(camera);
-        QObject::connect(feed_.get(), &CameraFeed::pictureArrived,
-                         [this](const CameraPicture& p) { pictures_.push_back(p); });
+        QObject::connect(feed_.get(), &CameraFeed::pictureArrived, [this](const CameraPicture& p) {
+            pictures_.push_back(p);
+            if (p.autoSaves) {
+                saved_.push_back(p);
+            }
+        });
         QObject::connect(feed_.get(), &CameraFeed::fetchText, [this](const THttpCli* f, const QString& text) {
             texts_ << text;
             if (f != nullptr) {
@@ -78,8 +82,6 @@ protected:
         });
         QObject::connect(feed_.get(), &CameraFeed::fetchNoticed,
                          [this](const THttpCli& f) { serials_.insert(f.Serial); });
-        QObject::connect(feed_.get(), &CameraFeed::streamPictureDue,
-                         [this](const CameraPicture& p) { saved_.push_back(p); });
         return *feed_;
     }
 
@@ -104,7 +106,7 @@ protected:
 // A burst of frames: the first is shown at once, then only the newest at its turn; every shown
 // frame comes decoded, the ones between are never decoded. The stream stays the one connection
 // across intervals, says "streaming" with its rates, and auto save gets its first frame, then
-// one frame per interval.
+// the first frame of each later interval.
 TEST_F(FeedStreamTest, AWindowShowsTheNewestFrameOnOneConnection) {
     QByteArray burst;
     for (int i = 1; i <= 6; ++i) {
@@ -123,7 +125,6 @@ TEST_F(FeedStreamTest, AWindowShowsTheNewestFrameOnOneConnection) {
     for (const CameraPicture& p : pictures_) {
         ASSERT_TRUE(p.decoded);
         EXPECT_EQ(p.decoded->width, 16);
-        EXPECT_TRUE(p.streamed);
     }
     for (int i = 0; i < 6; ++i) {
         Tick();

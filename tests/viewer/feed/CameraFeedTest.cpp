@@ -1,0 +1,183 @@
+// The refresh rules on the feed itself, without a window: a real nginx on 127.0.0.1 serves the
+// pictures, the test gives the ticks, and each rule is checked once per kind of view.
+#include "viewer/feed/CameraFeed.h"
+
+#include "platform/Clock.h"
+#include "tests/support/NginxPeer.h"
+#include "tests/support/PeerProcess.h"
+#include "tests/support/TestEnvironment.h"
+#include "viewer/imaging/JpegCodec.h"
+#include "viewer/net/HttpCli.h"
+#include "viewer/net/HttpEngine.h"
+#include "viewer/paths/AppPaths.h"
+#include "viewer/storage/SettingsRecord.h"
+#include "viewer/util/DateTime.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+namespace vexa {
+namespace {
+
+constexpr int kWait = 15000;
+
+QByteArray Jpeg(int width, int height) {
+    RgbPicture picture(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = picture.row(y) + 3 * x;
+            p[0] = static_cast<std::uint8_t>(x);
+            p[1] = static_cast<std::uint8_t>(y);
+            p[2] = 90;
+        }
+    }
+    return EncodeJpeg(picture, 85);
+}
+
+std::uint32_t Crc(const QByteArray& bytes) {
+    return static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), static_cast<uInt>(bytes.size())));
+}
+
+struct Kind {
+    const char* name;
+    FeedPolicy policy;
+};
+const Kind kKinds[] = {{"window", FeedPolicy::Window()}, {"monitor", FeedPolicy::Monitor()}};
+
+class CameraFeedTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitPaths(dir_.path());
+        QDir().mkpath(Paths().DataDir);
+        clock_ = platform::SystemNow();
+        platform::SetClockForTest([this] { return clock_; });
+        settings_.LastTick = clock_;
+        settings_.MInterval = 600;
+        InitSockets();
+        ASSERT_TRUE(peer_.start()) << peer_.error().toStdString();
+    }
+
+    void TearDown() override {
+        feed_.reset();
+        DoneSockets();
+        platform::SetClockForTest({});
+    }
+
+    CameraFeed& Start(const FeedPolicy& policy, const QString& path) {
+        texts_.clear();
+        pictures_.clear();
+        tempFiles_ = 0;
+        feed_ = std::make_unique<CameraFeed>(settings_, policy);
+        FeedCamera camera;
+        camera.camId = 7;
+        camera.url = QString::fromUtf8(peer_.url(QLatin1Char('/') + path));
+        camera.interval = 60;
+        feed_->TakeCamera(camera);
+        QObject::connect(feed_.get(), &CameraFeed::fetchText,
+                         [this](const THttpCli*, const QString& text) { texts_ << text; });
+        QObject::connect(feed_.get(), &CameraFeed::fetchNoticed,
+                         [this](const THttpCli& fetch) { tempFiles_ += fetch.TempFile.isEmpty() ? 0 : 1; });
+        QObject::connect(feed_.get(), &CameraFeed::pictureArrived,
+                         [this](const CameraPicture& picture) { pictures_.push_back(picture); });
+        feed_->Start(0);
+        return *feed_;
+    }
+
+    void Tick() {
+        clock_ += 1.0 / kSecondsPerDay;
+        settings_.LastTick = clock_;
+        feed_->Tick();
+    }
+
+    bool WaitForDone() const {
+        return test::RunEventsUntil([this] { return !feed_->Fetches().empty() && feed_->Fetches().back()->Done; },
+                                    kWait);
+    }
+
+    QStringList DataFiles() const {
+        return QDir(Paths().DataDir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    test::TempDir dir_;
+    platform::DateTime clock_ = 0;
+    SettingsRecord settings_;
+    test::NginxPeer peer_;
+    std::unique_ptr<CameraFeed> feed_;
+    QStringList texts_;
+    std::vector<CameraPicture> pictures_;
+    int tempFiles_ = 0;
+};
+
+// A young picture comes as a value (bytes, checksum, age; decoded for a window), and the check
+// after it gets "same age" from the server. Neither check makes a file.
+TEST_F(CameraFeedTest, ANewPictureComesAsAValueAndANotModifiedCheckMakesNoFile) {
+    const QByteArray served = Jpeg(320, 240);
+    peer_.putFile(QStringLiteral("cam.jpg"), served, QDateTime::currentDateTime().addSecs(-30));
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        CameraFeed& feed = Start(kind.policy, QStringLiteral("cam.jpg"));
+        ASSERT_TRUE(WaitForDone());
+        ASSERT_EQ(pictures_.size(), 1u);
+        const CameraPicture& picture = pictures_.front();
+        EXPECT_EQ(picture.jpeg, served);
+        EXPECT_EQ(picture.crc, Crc(served));
+        EXPECT_EQ(feed.LastCrc(), Crc(served));
+        EXPECT_NEAR((clock_ + picture.ageOffset) * kSecondsPerDay, 30, 5);
+        EXPECT_EQ(picture.decoded != nullptr, kind.policy.decodesToJudge);
+        if (picture.decoded) {
+            EXPECT_EQ(picture.decoded->width, 320);
+        }
+        EXPECT_EQ(texts_.contains(QStringLiteral("finished")), kind.policy.reportsFinished);
+
+        feed.RefreshNow();
+        Tick();
+        ASSERT_TRUE(WaitForDone());
+        EXPECT_EQ(texts_.last(), "same age");
+        EXPECT_EQ(pictures_.size(), 1u);
+        EXPECT_EQ(tempFiles_, 0);
+        EXPECT_TRUE(DataFiles().isEmpty()) << DataFiles().join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+// A monitor entry passes over a picture older than the settings allow; a window shows it.
+TEST_F(CameraFeedTest, AnOldPictureIsImageOldOnlyWhereTheAgeIsWatched) {
+    peer_.putFile(QStringLiteral("cam.jpg"), Jpeg(64, 48), QDateTime::currentDateTime().addSecs(-3600));
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        Start(kind.policy, QStringLiteral("cam.jpg"));
+        ASSERT_TRUE(WaitForDone());
+        EXPECT_EQ(texts_.last(), kind.policy.watchesAge ? "image old" : "finished");
+        EXPECT_EQ(pictures_.size(), kind.policy.watchesAge ? 0u : 1u);
+    }
+}
+
+// A body that is no picture is "bad image" for both views; the next check comes five seconds
+// later and asks for the picture in full.
+TEST_F(CameraFeedTest, ABodyThatIsNoPictureIsRetriedFiveSecondsLaterInFull) {
+    peer_.putFile(QStringLiteral("cam.jpg"), QByteArray("<html>camera offline</html>"),
+                  QDateTime::currentDateTime().addSecs(-30));
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        CameraFeed& feed = Start(kind.policy, QStringLiteral("cam.jpg"));
+        ASSERT_TRUE(WaitForDone());
+        EXPECT_EQ(texts_.last(), "bad image");
+        EXPECT_TRUE(pictures_.empty());
+        EXPECT_EQ(feed.LastCrc(), 0u);
+        EXPECT_EQ(feed.Elapsed(), 60 - 5);
+        EXPECT_EQ(feed.LastKnownModified, 0.0);
+        const auto newest = [&feed] { return feed.Fetches().empty() ? nullptr : feed.Fetches().back().get(); };
+        const THttpCli* failed = newest();
+        for (int i = 0; i < 4; ++i) {
+            Tick();
+        }
+        EXPECT_EQ(newest(), failed);
+        Tick();
+        ASSERT_NE(newest(), nullptr);
+        EXPECT_NE(newest(), failed) << "retried on the fifth tick";
+    }
+}
+
+} // namespace
+} // namespace vexa
