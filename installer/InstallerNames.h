@@ -18,6 +18,10 @@ inline const QString kUninstallProgram = QStringLiteral("UnInstall.exe");
 inline const QString kIconFile = QStringLiteral("vexaview.png");
 inline const QString kShortcutComment = QStringLiteral("Webcam viewer");
 inline const QString kShortcutCategories = QStringLiteral("AudioVideo;Video;");
+// The applications menu's entry that starts the uninstaller sits beside the viewer's launcher:
+// this word and the launcher's name.
+inline const QString kUninstallEntryPrefix = QStringLiteral("Uninstall ");
+inline const QString kUninstallEntryComment = QStringLiteral("Remove the webcam viewer");
 
 // The files setup installs, in order: the viewer first, the uninstaller last.
 inline const QStringList& InstallFiles() {

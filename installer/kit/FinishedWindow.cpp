@@ -43,7 +43,7 @@ FinishedWindow::FinishedWindow(const KitFlavor& flavor, const QString& path)
 QStringList FinishedWindow::lines() const {
     if (!flavor_.uninstall) {
         return {QStringLiteral("Vexaview 2.2 has been installed on your computer."),
-                QStringLiteral("You can start Vexaview using the shortcuts in the Start Menu or desktop."),
+                QStringLiteral("You can start Vexaview from the applications menu or the desktop."),
                 QStringLiteral("If you didn't create shortcuts, you can start the program by running:"), path_};
     }
     if (shortForm_) {

@@ -103,7 +103,7 @@ void KitButton::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void KitButton::keyPressEvent(QKeyEvent* event) {
-    // Only the space bar presses a push button; Enter means nothing here.
+    // Enter goes on to the window, which presses this button or the window's default one.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->ignore();
         return;

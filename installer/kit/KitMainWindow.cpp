@@ -1,9 +1,11 @@
 #include "installer/kit/KitMainWindow.h"
 
+#include "installer/kit/KitButton.h"
 #include "installer/kit/KitResources.h"
 #include "installer/kit/Presses.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -51,6 +53,19 @@ void KitMainWindow::changeEvent(QEvent* event) {
 void KitMainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     ArmPresses(this);
+}
+
+void KitMainWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // A focused push button takes Enter for itself, as on the desktop's own dialogs.
+    auto* focused = qobject_cast<KitButton*>(focusWidget());
+    KitButton* target = focused ? focused : default_;
+    if (target && target->isEnabled() && target->isVisible()) {
+        target->click();
+    }
 }
 
 QRect WidenedToText(const QWidget* control, const LayoutRecord& place, int right) {

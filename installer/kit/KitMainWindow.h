@@ -10,6 +10,8 @@ class QPainter;
 
 namespace installer {
 
+class KitButton;
+
 // What setup's and uninstall's main windows share: the window, its heading, the Tab cycle, the
 // focus kept across activation, and the end of the program when it is closed before its work
 // handed over to the next window.
@@ -28,6 +30,8 @@ protected:
     void handOver() { handedOver_ = true; }
     bool handedOver() const { return handedOver_; }
     KeptFocus& keptFocus() { return focus_; }
+    // The button that Enter presses unless the focus is on another push button.
+    void setDefaultButton(KitButton* button) { default_ = button; }
 
     // Background, the two etched frames, the icon and the navy title; leaves the painter with
     // the normal font in black.
@@ -38,9 +42,11 @@ protected:
     bool focusNextPrevChild(bool next) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     KeptFocus focus_;
+    KitButton* default_ = nullptr;
     bool handedOver_ = false;
 };
 

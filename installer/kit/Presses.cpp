@@ -1,5 +1,7 @@
 #include "installer/kit/Presses.h"
 
+#include "installer/kit/TypingLimit.h"
+
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QPointer>
@@ -23,7 +25,7 @@ void TakeSteps(QWidget* window) {
             const QString name = step.left(equals);
             const QString value = step.mid(equals + 1);
             if (auto* field = window->findChild<QLineEdit*>(name)) {
-                field->setText(value);
+                SetFieldText(field, value);
             } else if (auto* box = window->findChild<QAbstractButton*>(name)) {
                 box->setChecked(value == QStringLiteral("on"));
             } else {

@@ -34,7 +34,7 @@ QStringList ProblemLines(ProblemKind kind, const QString& detail) {
                 QString::fromLatin1(kDownloadPage)};
     case ProblemKind::CannotCopyFile:
         return {QStringLiteral("Can not copy file:"), detail,
-                QStringLiteral("Unspecified error or disk error, run ScanDisk.")};
+                QStringLiteral("Unspecified error or disk error, check the disk.")};
     }
     return {};
 }

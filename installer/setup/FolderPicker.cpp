@@ -6,6 +6,7 @@
 #include "installer/kit/KitResources.h"
 #include "installer/kit/Modal.h"
 #include "installer/kit/Presses.h"
+#include "installer/kit/TypingLimit.h"
 
 #include "platform/gui/Metrics.h"
 #include "platform/gui/WindowBounds.h"
@@ -109,9 +110,9 @@ FolderPicker::FolderPicker(QWidget* owner, const QString& title, const QString& 
     FillItem(nullptr);
     field_ = new QLineEdit(this);
     field_->setObjectName(QStringLiteral("Field"));
-    field_->setMaxLength(100);
+    LimitTyping(field_, 100);
     field_->setFont(NormalFont());
-    field_->setText(initial);
+    SetFieldText(field_, initial);
     field_->selectAll();
     const KitFlavor& kit = SetupFlavor();
     ok_ = CreateButton(kit, this, 1, QStringLiteral("OK"), QRect(0, 0, 75, 25), true);
@@ -232,7 +233,7 @@ void FolderPicker::selectionChanged() {
         // So that it can be expanded again after the medium was changed.
         addPlaceholder(item);
     }
-    field_->setText(ItemPath(item));
+    SetFieldText(field_, ItemPath(item));
 }
 
 void FolderPicker::resizeEvent(QResizeEvent* event) {

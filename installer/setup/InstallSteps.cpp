@@ -231,28 +231,42 @@ InstallOutcome PerformInstall(const InstallRequest& request, const InstallEnviro
             const QString text = request.shortcutText.isEmpty() ? kProductName : request.shortcutText;
             QString name = text;
             int n = 2;
-            while (EntryExists(programs + LauncherFileName(name))) {
+            const auto takenInMenu = [&](const QString& candidate) {
+                return EntryExists(programs + LauncherFileName(candidate)) ||
+                       (request.startMenu &&
+                        EntryExists(programs + LauncherFileName(kUninstallEntryPrefix + candidate)));
+            };
+            while (takenInMenu(name)) {
                 name = text + QStringLiteral(" %1").arg(n++);
             }
             while (!desktop.isEmpty() && EntryExists(desktop + LauncherFileName(name))) {
                 name = text + QStringLiteral(" %1").arg(n++);
             }
             const platform::DesktopEntry entry{name, kShortcutComment, viewer, folder + kIconFile, kShortcutCategories};
-            const auto write = [&](const QString& where) {
+            const auto write = [&](const QString& where, const platform::DesktopEntry& written) {
                 QString error;
                 QDir().mkpath(where);
-                if (platform::WriteDesktopEntry(where + LauncherFileName(name), entry, &error)) {
-                    outcome.launchers << where + LauncherFileName(name);
-                } else {
-                    Report(QStringLiteral("cannot write the launcher in %1: %2").arg(where, error));
+                const QString path = where + LauncherFileName(written.name);
+                if (platform::WriteDesktopEntry(path, written, &error)) {
+                    return path;
                 }
+                Report(QStringLiteral("cannot write the launcher in %1: %2").arg(where, error));
+                return QString();
             };
             if (request.startMenu) {
-                write(programs);
+                if (const QString path = write(programs, entry); !path.isEmpty()) {
+                    outcome.launchers << path;
+                }
+                const platform::DesktopEntry uninstaller{kUninstallEntryPrefix + name, kUninstallEntryComment,
+                                                         folder + kUninstallProgram, folder + kIconFile,
+                                                         kShortcutCategories};
+                outcome.uninstallLauncher = write(programs, uninstaller);
             }
             // Without a desktop folder there is nowhere to put the desktop launcher.
             if (request.desktop && !desktop.isEmpty()) {
-                write(desktop);
+                if (const QString path = write(desktop, entry); !path.isEmpty()) {
+                    outcome.launchers << path;
+                }
             }
         }
     }

@@ -62,11 +62,12 @@ struct InstallOutcome {
     bool copyFailed = false; // the problem came while the progress window was up
     ProblemKind problem = ProblemKind::CannotCreateFolder;
     QString detail;
-    QString folder;        // the normalised folder
-    QString viewerPath;    // shown by the finished window
-    QStringList launchers; // desktop entries written
-    QString uninstallKey;  // name of the uninstall entry's key
-    QString fatalError;    // the uninstall entry could not be written
+    QString folder;            // the normalised folder
+    QString viewerPath;        // shown by the finished window
+    QStringList launchers;     // the viewer's desktop entries written
+    QString uninstallLauncher; // the menu's entry that starts the uninstaller, when written
+    QString uninstallKey;      // name of the uninstall entry's key
+    QString fatalError;        // the uninstall entry could not be written
 };
 
 InstallOutcome PerformInstall(const InstallRequest& request, const InstallEnvironment& environment,

@@ -4,6 +4,7 @@
 #include "installer/kit/KitFlavor.h"
 #include "installer/kit/KitResources.h"
 #include "installer/kit/Presses.h"
+#include "installer/kit/TypingLimit.h"
 #include "installer/setup/DefaultFolder.h"
 #include "installer/setup/FolderPicker.h"
 #include "installer/setup/InstallSteps.h"
@@ -49,7 +50,7 @@ SetupMainWindow::SetupMainWindow(const QString& sourceFolder, QWidget* parent)
     CentreOnScreen(this, layout_[0].c, layout_[0].d);
 
     const KitFlavor& kit = SetupFlavor();
-    install_ = CreateButton(kit, this, 1, QStringLiteral("Install"), layout_[1].box(), false);
+    install_ = CreateButton(kit, this, 1, QStringLiteral("Install"), layout_[1].box(), true);
     install_->setObjectName(QStringLiteral("Install"));
     cancel_ = CreateButton(kit, this, 2, QStringLiteral("Cancel"), layout_[2].box(), false);
     cancel_->setObjectName(QStringLiteral("Cancel"));
@@ -61,15 +62,16 @@ SetupMainWindow::SetupMainWindow(const QString& sourceFolder, QWidget* parent)
         box->setChecked(true);
         return box;
     };
-    startMenu_ = makeBox(QStringLiteral("Add shortcut to Start Menu."), layout_[9], QStringLiteral("StartMenuBox"));
+    startMenu_ =
+        makeBox(QStringLiteral("Add shortcut to the applications menu."), layout_[9], QStringLiteral("StartMenuBox"));
     desktop_ = makeBox(QStringLiteral("Add shortcut to desktop."), layout_[10], QStringLiteral("DesktopBox"));
     const auto makeField = [this](const QString& text, int limit, const LayoutRecord& place, const QString& name) {
         auto* field = new QLineEdit(this);
         field->setObjectName(name);
-        field->setMaxLength(limit);
+        LimitTyping(field, limit);
         field->setFont(NormalFont());
         field->setGeometry(place.box());
-        field->setText(text);
+        SetFieldText(field, text);
         field->setCursorPosition(0);
         return field;
     };
@@ -81,7 +83,8 @@ SetupMainWindow::SetupMainWindow(const QString& sourceFolder, QWidget* parent)
     connect(install_, &QAbstractButton::clicked, this, &SetupMainWindow::install);
     connect(cancel_, &QAbstractButton::clicked, this, &QWidget::close);
     connect(browse_, &QAbstractButton::clicked, this, &SetupMainWindow::browse);
-    keptFocus().start(cancel_);
+    setDefaultButton(install_);
+    keptFocus().start(install_);
 }
 
 void SetupMainWindow::install() {
@@ -94,19 +97,23 @@ void SetupMainWindow::install() {
 void SetupMainWindow::browse() {
     const QString current = folder_->text().left(1000);
     if (PickFolder(this, QStringLiteral("Setup - Installation Folder"), current) == 1) {
-        folder_->setText(PickedFolder());
+        SetFieldText(folder_, PickedFolder());
     }
     ArmPresses(this);
+}
+
+QStringList SetupMainWindow::IntroLines() {
+    return {QStringLiteral("This program will install the webcam viewer Vexaview 2.2"),
+            QStringLiteral("It is not necessary to exit other programs.")};
 }
 
 void SetupMainWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     paintHeading(painter, layout_[3], layout_[4], layout_[5], layout_[6], QStringLiteral("Vexaview 2.2 Setup"));
     const int lineWidth = width() - 2 * layout_[3].a - 6;
-    DrawCentredFitted(painter, layout_[7].c / 2, layout_[7].b, lineWidth,
-                      QStringLiteral("This program will install the webcam viewer Vexaview 2.2"));
-    DrawCentredFitted(painter, layout_[8].c / 2, layout_[8].b, lineWidth,
-                      QStringLiteral("It is not necessary to exit other programs or restart your computer."));
+    const QStringList intro = IntroLines();
+    DrawCentredFitted(painter, layout_[7].c / 2, layout_[7].b, lineWidth, intro[0]);
+    DrawCentredFitted(painter, layout_[8].c / 2, layout_[8].b, lineWidth, intro[1]);
     DrawTextAt(painter, layout_[11].at(), QStringLiteral("Shortcut name:"));
     DrawTextAt(painter, layout_[12].at(), QStringLiteral("Disk folder for Vexaview program files:"));
 }

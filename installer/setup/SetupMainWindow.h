@@ -21,6 +21,8 @@ public:
     explicit SetupMainWindow(const QString& sourceFolder, QWidget* parent = nullptr);
 
     static std::array<LayoutRecord, 16> Layout();
+    // The two lines under the title.
+    static QStringList IntroLines();
 
     KitButton* installButton() const { return install_; }
     KitButton* cancelButton() const { return cancel_; }

@@ -56,11 +56,11 @@ UninstallMainWindow::UninstallMainWindow(const QString& installFolder, QWidget* 
     SetOuterSize(this, layout_[0].c, layout_[0].d);
     CentreOnScreen(this, layout_[0].c, layout_[0].d);
     const KitFlavor& kit = UninstallFlavor();
-    uninstall_ = CreateButton(kit, this, 1, QStringLiteral("Un-Install"), layout_[1].box(), false);
+    uninstall_ = CreateButton(kit, this, 1, QStringLiteral("Un-Install"), layout_[1].box(), true);
     uninstall_->setObjectName(QStringLiteral("Un-Install"));
     cancel_ = CreateButton(kit, this, 2, QStringLiteral("Cancel"), layout_[2].box(), false);
     cancel_->setObjectName(QStringLiteral("Cancel"));
-    trash_ = new QRadioButton(QStringLiteral("Move the programs files to the recycle bin."), this);
+    trash_ = new QRadioButton(QStringLiteral("Move the program's files to the trash."), this);
     trash_->setObjectName(QStringLiteral("TrashChoice"));
     trash_->setFont(NormalFont());
     trash_->setGeometry(WidenedToText(trash_, layout_[9], layout_[4].c - 4));
@@ -71,7 +71,8 @@ UninstallMainWindow::UninstallMainWindow(const QString& installFolder, QWidget* 
     delete_->setGeometry(WidenedToText(delete_, layout_[10], layout_[4].c - 4));
     connect(uninstall_, &QAbstractButton::clicked, this, &UninstallMainWindow::runUninstall);
     connect(cancel_, &QAbstractButton::clicked, this, &QWidget::close);
-    keptFocus().start(cancel_);
+    setDefaultButton(uninstall_);
+    keptFocus().start(uninstall_);
 }
 
 void UninstallMainWindow::runUninstall() {
@@ -85,16 +86,18 @@ void UninstallMainWindow::runUninstall() {
     connect(finished, &FinishedWindow::finished, this, &UninstallMainWindow::ended);
 }
 
+QStringList UninstallMainWindow::IntroLines() {
+    return {QStringLiteral("This program will remove the webcam viewer Vexaview."),
+            QStringLiteral("It is not necessary to exit other programs.")};
+}
+
 void UninstallMainWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     paintHeading(painter, layout_[3], layout_[4], layout_[5], layout_[6], QStringLiteral("Un-install Vexaview"));
     const int lineWidth = width() - 2 * layout_[3].a - 6;
-    DrawCentredFitted(painter, layout_[7].c / 2 - 2, layout_[7].b, lineWidth,
-                      QStringLiteral("This program will remove the webcam viewer Vexaview."));
-    DrawCentredFitted(painter, layout_[8].c / 2 - 2, layout_[8].b, lineWidth,
-                      QStringLiteral("It is not necessary to exit other programs"));
-    DrawCentredFitted(painter, layout_[11].c / 2 - 2, layout_[11].b, lineWidth,
-                      QStringLiteral("or restart your computer."));
+    const QStringList intro = IntroLines();
+    DrawCentredFitted(painter, layout_[7].c / 2 - 2, layout_[7].b, lineWidth, intro[0]);
+    DrawCentredFitted(painter, layout_[8].c / 2 - 2, layout_[8].b, lineWidth, intro[1]);
     DrawTextFitted(painter, layout_[12].at(), layout_[4].c - 4,
                    QStringLiteral("The program files being removed are in the folder:"));
     DrawClippedText(painter, layout_[13].edges(), installFolder_);

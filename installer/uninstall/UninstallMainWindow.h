@@ -18,6 +18,8 @@ public:
     explicit UninstallMainWindow(const QString& installFolder, QWidget* parent = nullptr);
 
     static std::array<LayoutRecord, 14> Layout();
+    // The lines under the title.
+    static QStringList IntroLines();
 
     QString installFolder() const { return installFolder_; }
     KitButton* uninstallButton() const { return uninstall_; }

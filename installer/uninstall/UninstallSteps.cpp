@@ -48,7 +48,7 @@ bool NamesUninstaller(const QString& command, const QString& installFolder) {
     return EqualIgnoringAsciiCase(value, installFolder + QStringLiteral("uninstall.exe"));
 }
 
-QStringList RemoveLaunchersIn(const QString& folder, const QString& viewer, bool toTrash) {
+QStringList RemoveLaunchersIn(const QString& folder, const QStringList& programs, bool toTrash) {
     const QString dir = WithSlash(folder);
     QStringList removed;
     const QStringList names =
@@ -57,7 +57,7 @@ QStringList RemoveLaunchersIn(const QString& folder, const QString& viewer, bool
         const QString path = dir + name;
         // The file system tells paths apart by case, so a launcher of another folder whose
         // name differs only in case is not ours.
-        if (ReadShortcutTarget(path) == viewer && platform::RemoveFileEntry(path, toTrash)) {
+        if (programs.contains(ReadShortcutTarget(path)) && platform::RemoveFileEntry(path, toTrash)) {
             removed << path;
         }
     }
@@ -67,27 +67,32 @@ QStringList RemoveLaunchersIn(const QString& folder, const QString& viewer, bool
 UninstallOutcome PerformUninstall(const QString& installFolder, bool toTrash, UninstallObserver* observer) {
     UninstallOutcome outcome;
     const QStringList& files = RemoveFiles();
+    // Each piece of work moves the bar when it is done, so the last one fills it.
     int pos = 0;
-    if (observer) {
-        observer->started(static_cast<int>(files.size()) + 4, QStringLiteral("Removing files"));
-    }
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        pos = static_cast<int>(i);
+    const auto done = [&](int steps) {
+        pos += steps;
         if (observer) {
             observer->progressed(pos);
         }
-        const QString path = installFolder + files[i];
+    };
+    if (observer) {
+        observer->started(static_cast<int>(files.size()) + 4, QStringLiteral("Removing files"));
+    }
+    for (const QString& name : files) {
+        const QString path = installFolder + name;
         if (QFileInfo(path).isSymLink() || QFileInfo::exists(path)) {
             if (platform::RemoveFileEntry(path, toTrash)) {
                 outcome.removedFiles << path;
             }
         }
+        done(1);
     }
     platform::RemoveEmptyFolder(installFolder + QStringLiteral("pictures"));
     platform::RemoveEmptyFolder(installFolder + QStringLiteral("data"));
     outcome.folderRemoved = platform::RemoveEmptyFolder(installFolder);
 
-    const QString viewer = installFolder + kViewerProgram;
+    // The viewer's launchers and the menu's uninstall entry.
+    const QStringList ours{installFolder + kViewerProgram, installFolder + kUninstallProgram};
     const QString programs =
         platform::RegReadString(platform::RegRoot::CurrentUser, kShellFoldersKey, QStringLiteral("Programs"))
             .value_or(QString());
@@ -95,21 +100,16 @@ UninstallOutcome PerformUninstall(const QString& installFolder, bool toTrash, Un
         platform::RegReadString(platform::RegRoot::CurrentUser, kShellFoldersKey, QStringLiteral("Desktop"))
             .value_or(QString());
     if (!programs.isEmpty()) {
-        if (observer) {
-            observer->progressed(++pos);
-        }
-        outcome.removedLaunchers << RemoveLaunchersIn(programs, viewer, toTrash);
-        if (observer) {
-            observer->progressed(++pos);
-        }
+        outcome.removedLaunchers << RemoveLaunchersIn(programs, ours, toTrash);
+        done(1);
         if (!desktop.isEmpty()) {
-            outcome.removedLaunchers << RemoveLaunchersIn(desktop, viewer, toTrash);
+            outcome.removedLaunchers << RemoveLaunchersIn(desktop, ours, toTrash);
         }
+        done(1);
+    } else {
+        done(2);
     }
 
-    if (observer) {
-        observer->progressed(++pos);
-    }
     if (platform::RegKeyExists(platform::RegRoot::LocalMachine, kUninstallKey)) {
         const QStringList keys = platform::RegSubkeyNames(platform::RegRoot::LocalMachine, kUninstallKey);
         for (const QString& key : keys) {
@@ -122,9 +122,9 @@ UninstallOutcome PerformUninstall(const QString& installFolder, bool toTrash, Un
             }
         }
     }
-    if (observer) {
-        observer->progressed(++pos);
-    }
+    done(1);
+    // The working copy removes its own file when the program ends.
+    done(1);
     return outcome;
 }
 

@@ -23,12 +23,13 @@ struct UninstallOutcome {
 
 // Removes the listed files from `installFolder` (ending with "/"), then the "pictures" and
 // "data" folders and the install folder if they are empty, the launchers in the menu and
-// desktop folders that start this folder's viewer, and this folder's uninstall entries.
+// desktop folders that start this folder's viewer or uninstaller, and this folder's uninstall
+// entries.
 // Only entries of the list are touched; links are removed as links, never followed.
 UninstallOutcome PerformUninstall(const QString& installFolder, bool toTrash, UninstallObserver* observer);
 
-// Removes the launchers in `folder` (not its subfolders) whose program is `viewer`.
-QStringList RemoveLaunchersIn(const QString& folder, const QString& viewer, bool toTrash);
+// Removes the launchers in `folder` (not its subfolders) that start one of `programs`.
+QStringList RemoveLaunchersIn(const QString& folder, const QStringList& programs, bool toTrash);
 
 // The program the launcher starts, or empty.
 QString ReadShortcutTarget(const QString& path);

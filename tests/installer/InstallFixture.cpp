@@ -21,6 +21,18 @@ QByteArray ReadFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+::testing::AssertionResult SpeaksOfThisDesktop(const QStringList& texts) {
+    static const char* const foreign[] = {"start menu", "recycle", "restart", "reboot", "scandisk", "control panel"};
+    for (const QString& text : texts) {
+        for (const char* word : foreign) {
+            if (text.contains(QLatin1String(word), Qt::CaseInsensitive)) {
+                return ::testing::AssertionFailure() << '"' << text.toStdString() << "\" speaks of " << word;
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 void ClearUserFolders() {
     QDir(platform::RegistryFolder()).removeRecursively();
     QDir(platform::ApplicationsFolder()).removeRecursively();

@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
 
 namespace vexa::test {
 
@@ -34,5 +36,9 @@ void WriteFile(const QString& path, const QByteArray& data);
 QByteArray ReadFile(const QString& path);
 // Clears what earlier tests left in the user's registry, menu, desktop and trash.
 void ClearUserFolders();
+
+// Whether texts a user sees speak of this desktop: no Start Menu, recycle bin, advice to restart
+// the computer or tools of another system.
+::testing::AssertionResult SpeaksOfThisDesktop(const QStringList& texts);
 
 } // namespace vexa::test

@@ -1,6 +1,7 @@
 #include "installer/setup/InstallSteps.h"
 #include "installer/setup/DefaultFolder.h"
 
+#include "platform/DesktopEntry.h"
 #include "platform/Registry.h"
 #include "platform/XdgFolders.h"
 
@@ -97,6 +98,14 @@ TEST(InstallTest, FreshInstallCopiesEveryFileAndWritesLaunchersAndTheUninstallEn
     EXPECT_TRUE(entry.contains("\nExec=" + QFile::encodeName(outcome.viewerPath) + "\n")) << entry.constData();
     EXPECT_TRUE(entry.contains("\nIcon=" + QFile::encodeName(outcome.folder) + "vexaview.png\n"));
     EXPECT_TRUE(entry.contains("\nName=Vexaview 2.2\n"));
+    // Beside the launcher in the menu only: the entry that starts this folder's uninstaller.
+    EXPECT_EQ(outcome.uninstallLauncher,
+              platform::ApplicationsFolder() + QStringLiteral("Uninstall Vexaview 2.2.desktop"));
+    EXPECT_EQ(platform::ReadDesktopEntryProgram(outcome.uninstallLauncher),
+              outcome.folder + QStringLiteral("UnInstall.exe"));
+    EXPECT_TRUE(ReadFile(outcome.uninstallLauncher).contains("\nName=Uninstall Vexaview 2.2\n"));
+    EXPECT_EQ(QDir(platform::DesktopFolder()).entryList(QDir::Files),
+              QStringList{QStringLiteral("Vexaview 2.2.desktop")});
 
     const QString key = installer::kUninstallKey + QStringLiteral("Vexaview 2.2");
     EXPECT_EQ(platform::RegReadString(platform::RegRoot::LocalMachine, key, QStringLiteral("DisplayName")),
@@ -121,6 +130,8 @@ TEST(InstallTest, SecondInstallIntoAnotherFolderNumbersTheEntryAndTheLaunchers) 
               QLatin1Char('"') + fixture.target(QStringLiteral("Vexaview22/UnInstall.exe\"")));
     EXPECT_EQ(second.launchers, (QStringList{platform::ApplicationsFolder() + QStringLiteral("Vexaview 2.2 2.desktop"),
                                              platform::DesktopFolder() + QStringLiteral("Vexaview 2.2 2.desktop")}));
+    EXPECT_EQ(second.uninstallLauncher,
+              platform::ApplicationsFolder() + QStringLiteral("Uninstall Vexaview 2.2 2.desktop"));
     EXPECT_TRUE(
         ReadFile(second.launchers.first()).contains("Exec=\"" + QFile::encodeName(second.folder) + "Vexaview.exe\"\n"));
 }
@@ -138,6 +149,20 @@ TEST(InstallTest, LauncherNamesAreMadeUniqueAgainstTheMenuFirstAndThenTheDesktop
     EXPECT_TRUE(ReadFile(outcome.launchers.first()).contains("\nName=Cams 3\n"));
     EXPECT_EQ(ReadFile(platform::ApplicationsFolder() + QStringLiteral("Cams.desktop")), QByteArray("someone else's"));
     EXPECT_FALSE(QFileInfo::exists(platform::ApplicationsFolder() + QStringLiteral("Cams 3.desktop")));
+    EXPECT_TRUE(outcome.uninstallLauncher.isEmpty()) << "no menu entries were asked for";
+}
+
+TEST(InstallTest, AnUninstallEntryLeftInTheMenuIsNeverWrittenOver) {
+    InstallFixture fixture;
+    QDir().mkpath(platform::ApplicationsFolder());
+    WriteFile(platform::ApplicationsFolder() + QStringLiteral("Uninstall Cams.desktop"), "someone else's");
+    const installer::InstallOutcome outcome =
+        fixture.install(fixture.target(QStringLiteral("a")), true, false, QStringLiteral("Cams"));
+    ASSERT_TRUE(outcome.installed);
+    EXPECT_EQ(outcome.launchers, QStringList{platform::ApplicationsFolder() + QStringLiteral("Cams 2.desktop")});
+    EXPECT_EQ(outcome.uninstallLauncher, platform::ApplicationsFolder() + QStringLiteral("Uninstall Cams 2.desktop"));
+    EXPECT_EQ(ReadFile(platform::ApplicationsFolder() + QStringLiteral("Uninstall Cams.desktop")),
+              QByteArray("someone else's"));
 }
 
 TEST(InstallTest, WithoutLaunchersTheStepStaysAtCopying) {

@@ -2,6 +2,8 @@
 // driven through their unattended presses.
 #include "installer/InstallerNames.h"
 
+#include "platform/DesktopEntry.h"
+
 #include "tests/installer/InstallFixture.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/ToolRun.h"
@@ -145,6 +147,7 @@ TEST(SetupProgramTest, InstallsWithTheDefaultsAndASecondTimeIntoTheNextFolder) {
     ExpectValidLauncher(tree.menu() + QStringLiteral("Vexaview 2.2.desktop"));
     ExpectValidLauncher(tree.desktop() + QStringLiteral("Vexaview 2.2.desktop"));
     EXPECT_TRUE(QFileInfo(tree.desktop() + QStringLiteral("Vexaview 2.2.desktop")).isExecutable());
+    ExpectValidLauncher(tree.menu() + QStringLiteral("Uninstall Vexaview 2.2.desktop"));
 
     const ProgramRun second = tree.setup(kInstallDefaults);
     ASSERT_EQ(second.code, 0) << second.err.constData();
@@ -295,20 +298,26 @@ TEST_P(UninstallProgramTest, TheInstalledUninstallerRemovesEverythingOfItsFolder
         presses << QStringLiteral("DeleteChoice=on");
     }
     presses << QStringLiteral("Un-Install") << QStringLiteral("OK");
-    const ProgramRun run = tree.run(folder + QStringLiteral("UnInstall.exe"), {}, presses);
+    // Started as the applications menu starts it: the program its entry names.
+    const QString entry = tree.menu() + QStringLiteral("Uninstall Vexaview 2.2.desktop");
+    const QString program = platform::ReadDesktopEntryProgram(entry);
+    ASSERT_EQ(program, folder + QStringLiteral("UnInstall.exe"));
+    const ProgramRun run = tree.run(program, {}, presses);
     ASSERT_EQ(run.code, 0) << run.err.constData();
     ASSERT_TRUE(WaitForWorkingCopy(tree));
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_FALSE(QFileInfo::exists(tree.menu() + QStringLiteral("Vexaview 2.2.desktop")));
     EXPECT_FALSE(QFileInfo::exists(tree.desktop() + QStringLiteral("Vexaview 2.2.desktop")));
+    EXPECT_FALSE(QFileInfo::exists(entry));
     // The other installation keeps everything.
     EXPECT_TRUE(QFileInfo::exists(tree.installed(QStringLiteral("Vexaview22 2")) + QStringLiteral("Vexaview.exe")));
     EXPECT_TRUE(QFileInfo::exists(tree.menu() + QStringLiteral("Vexaview 2.2 2.desktop")));
+    EXPECT_TRUE(QFileInfo::exists(tree.menu() + QStringLiteral("Uninstall Vexaview 2.2 2.desktop")));
     const QByteArray registry = ReadFile(tree.registry());
     EXPECT_FALSE(registry.contains("Uninstall\\Vexaview 2.2]")) << registry.constData();
     EXPECT_TRUE(registry.contains("Uninstall\\Vexaview 2.2 2]"));
     const QStringList trashed = QDir(tree.trash()).entryList(QDir::Files);
-    EXPECT_EQ(trashed.size(), toTrash ? 18 : 0) << qPrintable(trashed.join(QLatin1Char(' ')));
+    EXPECT_EQ(trashed.size(), toTrash ? 19 : 0) << qPrintable(trashed.join(QLatin1Char(' ')));
     if (toTrash) {
         EXPECT_EQ(ReadFile(tree.trash() + QStringLiteral("zcamsl.dat")),
                   ReadFile(tree.source() + QStringLiteral("zcamsl.dat")));

@@ -7,12 +7,14 @@
 #include "installer/kit/Presses.h"
 #include "installer/kit/ProblemWindow.h"
 #include "installer/kit/ProgressWindow.h"
+#include "installer/kit/TypingLimit.h"
 
 #include "platform/gui/WindowBounds.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -224,6 +226,38 @@ TEST(FinishedWindowTest, ClosingItEndsTheProgramOnce) {
     EXPECT_EQ(finished.count(), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());
+}
+
+TEST(TypingLimitTest, TypingStopsAtTheLimitButTheProgramsTextKeepsEveryCharacter) {
+    QLineEdit field;
+    installer::LimitTyping(&field, 10);
+    field.show();
+    QTest::keyClicks(&field, QStringLiteral("abcdefghijkl"));
+    EXPECT_EQ(field.text(), QStringLiteral("abcdefghij"));
+    EXPECT_EQ(installer::TypingLimitOf(&field), 10);
+
+    const QString longer = QStringLiteral("/a/folder/longer/than/ten/");
+    installer::SetFieldText(&field, longer);
+    EXPECT_EQ(field.text(), longer);
+    // Above the limit nothing can be added, by key or by insertion (as a paste does), at any place.
+    QTest::keyClick(&field, Qt::Key_End);
+    QTest::keyClicks(&field, QStringLiteral("x"));
+    field.insert(QStringLiteral("pasted"));
+    QTest::keyClick(&field, Qt::Key_Home);
+    QTest::keyClicks(&field, QStringLiteral("y"));
+    EXPECT_EQ(field.text(), longer);
+    // Deleting works, and what was deleted cannot be typed back while the text is still too long.
+    QTest::keyClick(&field, Qt::Key_End);
+    QTest::keyClick(&field, Qt::Key_Backspace);
+    EXPECT_EQ(field.text(), longer.chopped(1));
+    QTest::keyClicks(&field, QStringLiteral("/"));
+    EXPECT_EQ(field.text(), longer.chopped(1));
+    // Selected text is replaced as long as the result is no longer than before.
+    field.selectAll();
+    QTest::keyClicks(&field, QStringLiteral("short"));
+    EXPECT_EQ(field.text(), QStringLiteral("short"));
+    QTest::keyClicks(&field, QStringLiteral("123456"));
+    EXPECT_EQ(field.text(), QStringLiteral("short12345"));
 }
 
 TEST(FittingFontTest, ShrinksOnlyTextThatWouldNotFit) {

@@ -1,7 +1,9 @@
 #include "installer/kit/FinishedWindow.h"
 #include "installer/kit/KitButton.h"
+#include "installer/kit/KitFlavor.h"
 #include "installer/kit/Presses.h"
 #include "installer/kit/ProblemWindow.h"
+#include "installer/kit/TypingLimit.h"
 #include "installer/setup/DefaultFolder.h"
 #include "installer/setup/FolderPicker.h"
 #include "installer/setup/SetupMainWindow.h"
@@ -52,16 +54,66 @@ protected:
     std::unique_ptr<SetupMainWindow> window_;
 };
 
-TEST_F(SetupWindowTest, StartsWithCancelFocusedBothBoxesTickedAndTheDefaults) {
+TEST_F(SetupWindowTest, StartsWithInstallFocusedBothBoxesTickedAndTheDefaults) {
     EXPECT_EQ(window_->windowTitle(), QStringLiteral("Setup - Vexaview 2.2"));
     EXPECT_EQ(platform::OuterFromClient(window_->rect(), platform::FrameKind::Dialog).size(), QSize(354, 318));
-    EXPECT_EQ(focusName(), QStringLiteral("Cancel"));
+    EXPECT_EQ(focusName(), QStringLiteral("Install"));
     EXPECT_TRUE(window_->startMenuBox()->isChecked());
     EXPECT_TRUE(window_->desktopBox()->isChecked());
     EXPECT_EQ(window_->shortcutField()->text(), QStringLiteral("Vexaview 2.2"));
-    EXPECT_EQ(window_->shortcutField()->maxLength(), 100);
+    EXPECT_EQ(installer::TypingLimitOf(window_->shortcutField()), 100);
     EXPECT_EQ(window_->folderField()->text(), installer::DefaultFolder());
-    EXPECT_EQ(window_->folderField()->maxLength(), 300);
+    EXPECT_EQ(installer::TypingLimitOf(window_->folderField()), 300);
+}
+
+TEST_F(SetupWindowTest, EveryTextSpeaksOfThisDesktop) {
+    EXPECT_EQ(window_->startMenuBox()->text(), QStringLiteral("Add shortcut to the applications menu."));
+    QStringList texts = SetupMainWindow::IntroLines();
+    texts << window_->startMenuBox()->text() << window_->desktopBox()->text();
+    texts << installer::FinishedWindow(installer::SetupFlavor(), QStringLiteral("/opt/v/Vexaview.exe")).lines();
+    for (const auto kind : {installer::ProblemKind::CannotCreateFolder, installer::ProblemKind::NotEnoughSpace,
+                            installer::ProblemKind::ExistingCopy, installer::ProblemKind::CannotFindFile,
+                            installer::ProblemKind::CannotCopyFile}) {
+        texts << installer::ProblemLines(kind, QStringLiteral("/opt/v/"));
+    }
+    EXPECT_TRUE(vexa::test::SpeaksOfThisDesktop(texts));
+    EXPECT_TRUE(texts.join(QLatin1Char(' ')).contains(QStringLiteral("from the applications menu or the desktop")));
+}
+
+TEST_F(SetupWindowTest, EnterPressesInstallUnlessAnotherButtonHasTheFocus) {
+    struct Case {
+        const char* focus;
+        const char* outcome; // "installed", "ended" or "picked"
+    };
+    const Case cases[] = {{"Install", "installed"},      {"StartMenuBox", "installed"}, {"DesktopBox", "installed"},
+                          {"ShortcutName", "installed"}, {"Folder", "installed"},       {"Cancel", "ended"},
+                          {"Browse", "picked"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.focus);
+        window_ = std::make_unique<SetupMainWindow>(fixture_.source());
+        window_->show();
+        QApplication::setActiveWindow(window_.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        const QString folder = fixture_.target(QString::fromLatin1(c.focus));
+        installer::SetFieldText(window_->folderField(), folder);
+        QSignalSpy ended(window_.get(), &SetupMainWindow::ended);
+        if (QByteArray(c.outcome) == "picked") {
+            installer::SetPresses({QStringLiteral("Field=/picked/"), QStringLiteral("OK")});
+        }
+        QWidget* focus = window_->findChild<QWidget*>(QString::fromLatin1(c.focus));
+        ASSERT_NE(focus, nullptr);
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Return);
+        const QString outcome = window_->installed() ? QStringLiteral("installed")
+                                : ended.count() == 1 ? QStringLiteral("ended")
+                                : window_->folderField()->text() == QStringLiteral("/picked/")
+                                    ? QStringLiteral("picked")
+                                    : QStringLiteral("nothing");
+        EXPECT_EQ(outcome, QString::fromLatin1(c.outcome));
+        EXPECT_EQ(QFileInfo::exists(folder + QStringLiteral("/UnInstall.exe")), outcome == QStringLiteral("installed"));
+        installer::SetPresses({});
+        TearDown();
+    }
 }
 
 TEST_F(SetupWindowTest, TabRunsTheCycleBothWays) {
@@ -69,6 +121,7 @@ TEST_F(SetupWindowTest, TabRunsTheCycleBothWays) {
                               QStringLiteral("ShortcutName"), QStringLiteral("Folder"),
                               QStringLiteral("Browse"),       QStringLiteral("Install"),
                               QStringLiteral("Cancel")};
+    window_->cancelButton()->setFocus();
     for (const QString& expected : forward) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(focusName(), expected);
@@ -130,6 +183,30 @@ TEST_F(SetupWindowTest, AProblemLeavesTheMainWindowAsItWas) {
     EXPECT_EQ(window_->shortcutField()->text(), QStringLiteral("Mine"));
     EXPECT_FALSE(window_->desktopBox()->isChecked());
     EXPECT_EQ(vexa::test::ReadFile(folder + QStringLiteral("vwMoo.wav")), QByteArray("moo"));
+}
+
+TEST_F(SetupWindowTest, AFolderLongerThanThePickersTypingLimitSurvivesBrowseAndIsInstalledInto) {
+    QString folder = fixture_.target(QStringLiteral("a folder name"));
+    while (folder.size() <= 160) {
+        folder += QStringLiteral("/with a long name");
+    }
+    // Typed into the main window's field, whose limit is higher than the picker's.
+    window_->folderField()->clear();
+    QTest::keyClicks(window_->folderField(), folder);
+    ASSERT_EQ(window_->folderField()->text(), folder);
+    QString shownInPicker;
+    QTimer::singleShot(0, [&] {
+        auto* picker = qobject_cast<installer::FolderPicker*>(QApplication::activeModalWidget());
+        ASSERT_NE(picker, nullptr);
+        shownInPicker = picker->field()->text();
+        QTest::keyClick(picker->field(), Qt::Key_Return);
+    });
+    window_->browseButton()->click();
+    EXPECT_EQ(shownInPicker, folder);
+    EXPECT_EQ(window_->folderField()->text(), folder);
+    window_->installButton()->click();
+    ASSERT_TRUE(window_->installed());
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/UnInstall.exe")));
 }
 
 TEST_F(SetupWindowTest, BrowseTakesThePickersTextOnlyOnOk) {
@@ -204,6 +281,25 @@ TEST_F(FolderPickerTest, ExpandingListsVisibleFoldersSortedAndSelectingFillsTheF
     QDir(dir.path()).mkpath(QStringLiteral("gamma"));
     item->setExpanded(true);
     EXPECT_EQ(item->childCount(), 4);
+}
+
+TEST_F(FolderPickerTest, AFolderChosenInTheTreeKeepsEveryCharacterButTypingStopsAtTheLimit) {
+    vexa::test::TempDir dir;
+    const QString deep = QStringLiteral("a rather long folder name/another rather long folder name/and one more");
+    ASSERT_TRUE(QDir(dir.path()).mkpath(deep));
+    const QString expected = dir.path() + QLatin1Char('/') + deep + QLatin1Char('/');
+    ASSERT_GT(expected.size(), 100);
+    QWidget owner;
+    installer::FolderPicker picker(&owner, QStringLiteral("t"), QString());
+    QTreeWidgetItem* item = expandTo(picker, dir.path() + QLatin1Char('/') + deep);
+    ASSERT_NE(item, nullptr);
+    picker.tree()->setCurrentItem(item);
+    EXPECT_EQ(picker.field()->text(), expected);
+
+    picker.show();
+    picker.field()->clear();
+    QTest::keyClicks(picker.field(), expected);
+    EXPECT_EQ(picker.field()->text(), expected.left(100));
 }
 
 TEST_F(FolderPickerTest, EnterIsOkAndEscapeIsCancelWhereverTheFocusIs) {

@@ -41,14 +41,16 @@ TEST_P(UninstallTest, RemovesTheInstallationToTheTrashOrForGood) {
     const installer::UninstallOutcome outcome = installer::PerformUninstall(installed.folder, toTrash, nullptr);
     EXPECT_TRUE(outcome.folderRemoved);
     EXPECT_FALSE(QFileInfo::exists(installed.folder));
-    EXPECT_EQ(outcome.removedLaunchers, installed.launchers);
-    for (const QString& launcher : installed.launchers) {
+    // The menu's entries in name order (the uninstall entry first), then the desktop's.
+    ASSERT_FALSE(installed.uninstallLauncher.isEmpty());
+    EXPECT_EQ(outcome.removedLaunchers, QStringList{installed.uninstallLauncher} + installed.launchers);
+    for (const QString& launcher : outcome.removedLaunchers) {
         EXPECT_FALSE(QFileInfo::exists(launcher));
     }
     EXPECT_EQ(outcome.removedKeys, QStringList{QStringLiteral("Vexaview 2.2")});
     EXPECT_FALSE(KeyExists(QStringLiteral("Vexaview 2.2")));
-    // 16 installed files, the settings file and the two launchers.
-    EXPECT_EQ(TrashedNames().size(), toTrash ? 19 : 0) << qPrintable(TrashedNames().join(QLatin1Char(' ')));
+    // 16 installed files, the settings file, the two launchers and the menu's uninstall entry.
+    EXPECT_EQ(TrashedNames().size(), toTrash ? 20 : 0) << qPrintable(TrashedNames().join(QLatin1Char(' ')));
     if (toTrash) {
         EXPECT_EQ(ReadFile(platform::HomeTrashFolder() + QStringLiteral("files/zcamsl.dat")),
                   InstallFixture::ContentOf(QStringLiteral("zcamsl.dat")));
@@ -96,7 +98,7 @@ TEST(UninstallFilesTest, LinksInsideTheFolderAreRemovedAsLinksAndNeverFollowed) 
     }
 }
 
-TEST(UninstallLaunchersTest, OnlyLaunchersOfThisFoldersViewerGo) {
+TEST(UninstallLaunchersTest, OnlyLaunchersOfThisFoldersViewerAndUninstallerGo) {
     vexa::test::ClearUserFolders();
     vexa::test::TempDir dir;
     const QString folder = dir.file(QStringLiteral("Vexaview22 2/"));
@@ -107,6 +109,10 @@ TEST(UninstallLaunchersTest, OnlyLaunchersOfThisFoldersViewerGo) {
     };
     ASSERT_TRUE(platform::WriteDesktopEntry(menu + QStringLiteral("Renamed by me.desktop"),
                                             entry(folder + QStringLiteral("Vexaview.exe"))));
+    ASSERT_TRUE(platform::WriteDesktopEntry(menu + QStringLiteral("Uninstall Vexaview 2.2 2.desktop"),
+                                            entry(folder + QStringLiteral("UnInstall.exe"))));
+    ASSERT_TRUE(platform::WriteDesktopEntry(menu + QStringLiteral("Uninstall Vexaview 2.2.desktop"),
+                                            entry(dir.file(QStringLiteral("Vexaview22/UnInstall.exe")))));
     ASSERT_TRUE(platform::WriteDesktopEntry(menu + QStringLiteral("Other copy.desktop"),
                                             entry(dir.file(QStringLiteral("Vexaview22/Vexaview.exe")))));
     ASSERT_TRUE(platform::WriteDesktopEntry(menu + QStringLiteral("Case.desktop"),
@@ -114,11 +120,13 @@ TEST(UninstallLaunchersTest, OnlyLaunchersOfThisFoldersViewerGo) {
     ASSERT_TRUE(platform::WriteDesktopEntry(menu + QStringLiteral("sub/Deeper.desktop"),
                                             entry(folder + QStringLiteral("Vexaview.exe"))));
     WriteFile(menu + QStringLiteral("Notes.txt"), "Exec=" + QFile::encodeName(folder) + "Vexaview.exe");
-    const QStringList removed = installer::RemoveLaunchersIn(menu, folder + QStringLiteral("Vexaview.exe"), false);
-    EXPECT_EQ(removed, QStringList{menu + QStringLiteral("Renamed by me.desktop")});
+    const QStringList removed = installer::RemoveLaunchersIn(
+        menu, {folder + QStringLiteral("Vexaview.exe"), folder + QStringLiteral("UnInstall.exe")}, false);
+    EXPECT_EQ(removed, (QStringList{menu + QStringLiteral("Renamed by me.desktop"),
+                                    menu + QStringLiteral("Uninstall Vexaview 2.2 2.desktop")}));
     EXPECT_EQ(QDir(menu).entryList(QDir::Files),
               (QStringList{QStringLiteral("Case.desktop"), QStringLiteral("Notes.txt"),
-                           QStringLiteral("Other copy.desktop")}));
+                           QStringLiteral("Other copy.desktop"), QStringLiteral("Uninstall Vexaview 2.2.desktop")}));
     EXPECT_TRUE(QFileInfo::exists(menu + QStringLiteral("sub/Deeper.desktop")));
     vexa::test::ClearUserFolders();
 }
@@ -159,14 +167,17 @@ public:
     QList<int> positions;
 };
 
-TEST(UninstallProgressTest, CountsTheListAndFourMoreSteps) {
-    vexa::test::TempDir dir;
+TEST(UninstallProgressTest, CountsTheListAndFourMoreStepsAndEndsFull) {
+    InstallFixture fixture;
+    const installer::InstallOutcome installed = fixture.install(fixture.target(QStringLiteral("Vexaview22")));
+    ASSERT_TRUE(installed.installed);
     CountingObserver observer;
-    installer::PerformUninstall(dir.path() + QLatin1Char('/'), false, &observer);
+    installer::PerformUninstall(installed.folder, false, &observer);
     EXPECT_EQ(observer.step, QStringLiteral("Removing files"));
     EXPECT_EQ(observer.max, static_cast<int>(installer::RemoveFiles().size()) + 4);
     ASSERT_FALSE(observer.positions.isEmpty());
-    EXPECT_EQ(observer.positions.last(), observer.max - 1);
+    EXPECT_EQ(observer.positions.first(), 1);
+    EXPECT_EQ(observer.positions.last(), observer.max);
     EXPECT_TRUE(std::is_sorted(observer.positions.begin(), observer.positions.end()));
 }
 

@@ -1,7 +1,5 @@
 #include "tools/vexa-fetch/FetchTool.h"
 
-#include "tools/vexa-fetch/RtspFetch.h"
-
 #include "viewer/net/FetchFailure.h"
 #include "viewer/net/FetchOwner.h"
 #include "viewer/net/HttpDate.h"
@@ -222,7 +220,7 @@ bool ParseSeconds(const QString& text, int& out) {
 
 } // namespace
 
-int RunFetchTool(const QStringList& arguments) {
+int RunFetchTool(const QStringList& arguments, const RtspFetchRunner& rtsp) {
     FetchSource source;
     FetchSettings settings;
     QString output;
@@ -297,7 +295,7 @@ int RunFetchTool(const QStringList& arguments) {
         request.password = source.Password;
         request.transport = transport;
         request.timeoutSeconds = settings.FetchTimeout;
-        return RunRtspFetch(request, output);
+        return rtsp(request, output);
     }
 
     // The temporary body file lives in a private folder that goes with the run.

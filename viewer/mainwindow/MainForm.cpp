@@ -12,6 +12,7 @@
 #include "viewer/dialogs/AdultForm.h"
 #include "viewer/dialogs/CamPropDlg.h"
 #include "viewer/dialogs/HelpWindow.h"
+#include "viewer/mainwindow/FocusCommands.h"
 #include "viewer/mainwindow/InPlaceEditDelegate.h"
 #include "viewer/mainwindow/MainFormMonitor.h"
 #include "viewer/mainwindow/MonitorLink.h"
@@ -88,7 +89,7 @@ TMainForm::TMainForm(Hooks hooks, QWidget* parent)
 
     PlaceFromSettings();
     Tree->setFocus();
-    FocusEntered(FocusList::Tree);
+    focus_->Entered(FocusList::Tree);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -28,6 +28,7 @@ class QWidget;
 namespace vexa {
 
 class CabinetDrop;
+class FocusCommands;
 class InPlaceEditDelegate;
 class MainFormMonitor;
 class MonitorLink;
@@ -112,7 +113,7 @@ public:
 
     // --- Focus (MainFormMenus.cpp) ---
     // The list that had the keyboard focus last (the tree at first).
-    FocusList FocusedList() const { return focusList_; }
+    FocusList FocusedList() const;
 
     // "E&xit": closes every window and ends the program; the settings are saved on the way out.
     void ExitClick();
@@ -139,9 +140,6 @@ protected:
 private:
     // The monitor list's side of the window shares the window's commands and lists.
     friend class MainFormMonitor;
-
-    // What focus entering the list does: the command table's states.
-    void FocusEntered(FocusList list);
 
     // --- Commands (MainFormCameraCommands.cpp, MainFormCabinetCommands.cpp) ---
     void NewCameraClick();
@@ -202,11 +200,7 @@ private:
     void BuildMenus();
     void BuildPopups();
     void WatchFocus();
-    void EditStarting();
-    void EditEnded();
-    void FollowEdits();
     void OpenFromCameraList();
-    void CameraListSelectionChanged();
     void SortCameraListSoon();
 
     void BuildWindowGroup();
@@ -235,7 +229,7 @@ private:
     std::unique_ptr<MainFormMonitor> monitorList_; // the monitor list's side of the window
     InPlaceEditDelegate* treeEdits_ = nullptr;
     InPlaceEditDelegate* listEdits_ = nullptr;
-    FocusList focusList_ = FocusList::Tree;
+    FocusCommands* focus_ = nullptr; // the commands that follow the focus
     WindowGroup* group_ = nullptr;
     CabinetDrop* drop_ = nullptr;
     bool shuttingDown_ = false;

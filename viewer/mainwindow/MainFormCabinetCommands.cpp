@@ -6,6 +6,7 @@
 #include "viewer/controls/NTreeView.h"
 #include "viewer/mainwindow/CabinetTreeView.h"
 #include "viewer/mainwindow/CommandQuestions.h"
+#include "viewer/mainwindow/FocusCommands.h"
 #include "viewer/mainwindow/InPlaceEditDelegate.h"
 #include "viewer/storage/CabIndexRules.h"
 #include "viewer/storage/CabinetMove.h"
@@ -20,7 +21,7 @@ void TMainForm::NewCabinetClick() {
     treeEdits_->FinishEdits();
     listEdits_->FinishEdits();
     Tree->setFocus();
-    FocusEntered(FocusList::Tree);
+    focus_->Entered(FocusList::Tree);
     QTreeWidgetItem* parent = Tree->currentItem();
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(Tree);
     item->setText(0, QStringLiteral("New Cabinet"));
@@ -76,11 +77,11 @@ void TMainForm::DeleteCabinet() {
 void TMainForm::RenameClick() {
     treeEdits_->FinishEdits();
     listEdits_->FinishEdits();
-    if (focusList_ == FocusList::Tree) {
+    if (focus_->Focused() == FocusList::Tree) {
         if (QTreeWidgetItem* node = Tree->currentItem()) {
             Tree->editItem(node, 0);
         }
-    } else if (focusList_ == FocusList::CameraList) {
+    } else if (focus_->Focused() == FocusList::CameraList) {
         const QList<QListWidgetItem*> selected = ListV->selectedItems();
         if (selected.size() == 1) {
             ListV->editItem(selected.front());

@@ -10,6 +10,7 @@
 #include "viewer/mainwindow/CameraListView.h"
 #include "viewer/mainwindow/CameraWindowOpening.h"
 #include "viewer/mainwindow/CommandQuestions.h"
+#include "viewer/mainwindow/FocusCommands.h"
 #include "viewer/mainwindow/MonitorLink.h"
 #include "viewer/storage/CameraExtras.h"
 #include "viewer/storage/CameraRecord.h"
@@ -35,11 +36,11 @@ std::vector<QListWidgetItem*> SelectedInListOrder(const QListWidget* view) {
 } // namespace
 
 std::int32_t TMainForm::CurrentCamera() const {
-    if (focusList_ == FocusList::CameraList) {
+    if (focus_->Focused() == FocusList::CameraList) {
         if (const QListWidgetItem* item = ListV->currentItem()) {
             return CamIdOf(item);
         }
-    } else if (focusList_ == FocusList::MonitorList && monitor_) {
+    } else if (focus_->Focused() == FocusList::MonitorList && monitor_) {
         if (const std::optional<std::int32_t> camId = monitor_->FocusedCamera()) {
             return *camId;
         }
@@ -93,13 +94,13 @@ void TMainForm::TimeLapseClick() {
 }
 
 void TMainForm::OpenClick() {
-    if (focusList_ == FocusList::CameraList) {
+    if (focus_->Focused() == FocusList::CameraList) {
         std::vector<std::int32_t> camIds;
         for (const QListWidgetItem* item : SelectedInListOrder(ListV)) {
             camIds.push_back(CamIdOf(item));
         }
         OpenCameras(camIds);
-    } else if (focusList_ == FocusList::MonitorList && monitor_) {
+    } else if (focus_->Focused() == FocusList::MonitorList && monitor_) {
         OpenCameras(monitor_->SelectedCameras());
     }
 }
@@ -115,18 +116,18 @@ void TMainForm::OpenCameras(const std::vector<std::int32_t>& camIds) {
 }
 
 void TMainForm::MonitorClick() {
-    if (!monitor_ || focusList_ == FocusList::Tree) {
+    if (!monitor_ || focus_->Focused() == FocusList::Tree) {
         return;
     }
     std::vector<std::int32_t> selected;
     for (const QListWidgetItem* item : SelectedInListOrder(ListV)) {
         selected.push_back(CamIdOf(item));
     }
-    monitor_->MonitorCommand(selected, focusList_ == FocusList::MonitorList);
+    monitor_->MonitorCommand(selected, focus_->Focused() == FocusList::MonitorList);
 }
 
 void TMainForm::DeleteClick() {
-    if (focusList_ == FocusList::Tree) {
+    if (focus_->Focused() == FocusList::Tree) {
         DeleteCabinet();
     } else {
         DeleteCameras();
@@ -173,7 +174,7 @@ void TMainForm::ForgetExtras(const std::vector<std::int32_t>& camIds) {
 }
 
 void TMainForm::DeleteCameras() {
-    if (focusList_ != FocusList::CameraList) {
+    if (focus_->Focused() != FocusList::CameraList) {
         return;
     }
     const std::vector<QListWidgetItem*> selected = SelectedInListOrder(ListV);

@@ -32,7 +32,6 @@ void TMainForm::ListVEdited(QListWidgetItem* item) {
             form->ApplyCamera(record, 0);
         }
     }
-    EditEnded();
 }
 
 } // namespace vexa

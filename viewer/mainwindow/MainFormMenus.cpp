@@ -1,9 +1,10 @@
-// The toolbar, the menus and pop-up menus, and the commands that follow the focused list.
+// The toolbar, the menus and pop-up menus; the commands that follow the focus are FocusCommands.
 #include "viewer/mainwindow/MainForm.h"
 
 #include "viewer/controls/NListView.h"
 #include "viewer/controls/NReportView.h"
 #include "viewer/controls/NTreeView.h"
+#include "viewer/mainwindow/FocusCommands.h"
 #include "viewer/mainwindow/InPlaceEditDelegate.h"
 
 #include <QAction>
@@ -124,23 +125,21 @@ void TMainForm::BuildPopups() {
 }
 
 void TMainForm::WatchFocus() {
-    Tree->installEventFilter(this);
+    focus_ = new FocusCommands(*this, *Tree, *ListV, *ListM, *MDelete, {treeEdits_, listEdits_});
     ListV->installEventFilter(this);
-    ListM->installEventFilter(this);
-    for (InPlaceEditDelegate* edits : {treeEdits_, listEdits_}) {
-        connect(edits, &InPlaceEditDelegate::editStarting, this, &TMainForm::EditStarting);
-        connect(edits, &InPlaceEditDelegate::editEnded, this, &TMainForm::EditEnded);
-    }
     connect(treeEdits_, &InPlaceEditDelegate::accepted, this,
             [this](const QModelIndex& index) { TreeEdited(Tree->itemFromIndex(index)); });
     connect(listEdits_, &InPlaceEditDelegate::accepted, this,
             [this](const QModelIndex& index) { ListVEdited(ListV->item(index.row())); });
-    connect(ListV, &QListWidget::itemSelectionChanged, this, &TMainForm::CameraListSelectionChanged);
     connect(ListV, &QListWidget::itemDoubleClicked, this, &TMainForm::OpenFromCameraList);
 }
 
+FocusList TMainForm::FocusedList() const {
+    return focus_->Focused();
+}
+
 void TMainForm::OpenFromCameraList() {
-    focusList_ = FocusList::CameraList;
+    focus_->ActOn(FocusList::CameraList);
     OpenClick();
 }
 
@@ -155,48 +154,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    if (event->type() == QEvent::FocusIn) {
-        if (watched == Tree) {
-            FocusEntered(FocusList::Tree);
-        } else if (watched == ListV) {
-            FocusEntered(FocusList::CameraList);
-        } else if (watched == ListM) {
-            FocusEntered(FocusList::MonitorList);
-        }
-    }
     return QMainWindow::eventFilter(watched, event);
-}
-
-void TMainForm::FocusEntered(FocusList list) {
-    focusList_ = list;
-    for (const FocusCommandRow& row : FocusCommandRows()) {
-        QObject* control = findChild<QObject*>(QLatin1String(row.control));
-        if (auto* action = qobject_cast<QAction*>(control)) {
-            action->setEnabled(row.EnabledWithFocusIn(list));
-        } else if (auto* widget = qobject_cast<QWidget*>(control)) {
-            widget->setEnabled(row.EnabledWithFocusIn(list));
-        }
-    }
-}
-
-void TMainForm::CameraListSelectionChanged() {
-    if (focusList_ == FocusList::CameraList) {
-        MDelete->setEnabled(!ListV->selectedItems().isEmpty());
-    }
-}
-
-void TMainForm::EditStarting() {
-    FollowEdits();
-}
-
-void TMainForm::EditEnded() {
-    FollowEdits();
-}
-
-void TMainForm::FollowEdits() {
-    // The Del key belongs to the edit box while a name is typed, and only then.
-    const bool editing = treeEdits_->Editing() || listEdits_->Editing();
-    MDelete->setShortcut(editing ? QKeySequence(Qt::CTRL | Qt::Key_Delete) : QKeySequence(Qt::Key_Delete));
 }
 
 } // namespace vexa

@@ -3,6 +3,7 @@
 #include "platform/gui/SoundPlayer.h"
 #include "viewer/controls/NListView.h"
 #include "viewer/controls/NReportView.h"
+#include "viewer/mainwindow/FocusCommands.h"
 #include "viewer/mainwindow/MainForm.h"
 #include "viewer/monitor/CamMon.h"
 #include "viewer/monitor/MonitorCommand.h"
@@ -30,9 +31,7 @@ MainFormMonitor::~MainFormMonitor() {
 }
 
 void MainFormMonitor::ListMChange() {
-    if (form_.FocusedList() == FocusList::MonitorList && panel_.ListM->hasFocus()) {
-        form_.MDelete->setEnabled(false);
-    }
+    form_.focus_->MonitorSelectionChanged();
 }
 
 void MainFormMonitor::TickAll() {

@@ -36,7 +36,6 @@ void TMainForm::TreeEdited(QTreeWidgetItem* item) {
         return;
     }
     Tree->setCurrentItem(item);
-    EditEnded();
     SaveCabinets();
 }
 

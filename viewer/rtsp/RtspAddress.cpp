@@ -1,11 +1,5 @@
 #include "viewer/rtsp/RtspAddress.h"
 
-extern "C" {
-#include <libavformat/avio.h>
-}
-
-#include <cstring>
-
 namespace vexa {
 namespace {
 
@@ -32,16 +26,6 @@ bool AuthorityBounds(const QByteArray& url, qsizetype& begin, qsizetype& end) {
 bool IsRtspAddress(const QByteArray& url) {
     const QByteArray lower = url.trimmed().toLower();
     return lower.startsWith("rtsp://") || lower.startsWith("rtsps://");
-}
-
-bool RtspsSupported() {
-    void* opaque = nullptr;
-    while (const char* name = avio_enum_protocols(&opaque, 0)) {
-        if (std::strcmp(name, "tls") == 0) {
-            return true;
-        }
-    }
-    return false;
 }
 
 QByteArray RtspAddressWithCredentials(const QByteArray& url, const QByteArray& user, const QByteArray& password) {
