@@ -20,6 +20,9 @@ void PrepareProcessEnvironment() {
     make("XDG_CONFIG_HOME", QStringLiteral("config"));
     make("XDG_DATA_HOME", QStringLiteral("data"));
     make("HOME", QStringLiteral("home"));
+    // No test reaches the desktop's own session bus (its notification daemon would show what
+    // tests send); a test that needs a bus starts a private one.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + base + QStringLiteral("/no-session-bus")).toLocal8Bit());
 }
 
 TempDir::TempDir() {

@@ -107,6 +107,7 @@ public:
     void PAutoSaveClick();
     void MHomepageClick();
     void PPropertiesClick();
+    void PTimeLapseClick();
     void PExitClick();
     void PThumbnailSizeClick();
     void POriginalSizeClick();
@@ -161,15 +162,16 @@ public:
     QMenu* MView = nullptr;
     QMenu* MHelp = nullptr;
     QAction *ShrinkToTray1 = nullptr, *MSaveAs = nullptr, *MRefreshNow = nullptr, *MAutoSave = nullptr,
-            *MHomepage = nullptr, *MProperties = nullptr, *MTrustCertificate = nullptr, *MFollowRedirects = nullptr,
-            *Close1 = nullptr;
+            *MHomepage = nullptr, *MProperties = nullptr, *MTimeLapse = nullptr, *MTrustCertificate = nullptr,
+            *MFollowRedirects = nullptr, *Close1 = nullptr;
     QAction *MThumbnailSize = nullptr, *MOriginalSize = nullptr, *MResizable = nullptr, *MMenu = nullptr,
             *MBrightnessControl = nullptr, *MStatusLines = nullptr;
     QAction *MContents = nullptr, *MAbout = nullptr;
 
     QMenu* PopupMenu1 = nullptr;
     QAction *PSaveAs = nullptr, *PRefreshNow = nullptr, *PAutoSave = nullptr, *Website1 = nullptr,
-            *PProperties = nullptr, *PTrustCertificate = nullptr, *PFollowRedirects = nullptr, *PExit = nullptr;
+            *PProperties = nullptr, *PTimeLapse = nullptr, *PTrustCertificate = nullptr, *PFollowRedirects = nullptr,
+            *PExit = nullptr;
     QAction *PThumbnailSize = nullptr, *POriginalSize = nullptr, *PResizable = nullptr, *PMenu = nullptr,
             *PBrightnessControl = nullptr, *PStatusLines = nullptr;
 

@@ -4,8 +4,10 @@
 
 #include "platform/Prompt.h"
 #include "viewer/camera/CameraHost.h"
+#include "viewer/dialogs/TimeLapseDlg.h"
 #include "viewer/imaging/JpegCodec.h"
 #include "viewer/storage/CameraRecord.h"
+#include "viewer/storage/SettingsRecord.h"
 #include "viewer/util/OpenInBrowser.h"
 
 #include <QAction>
@@ -52,6 +54,13 @@ void TCameraForm::MHomepageClick() {
     CameraRecord record;
     if (host_.FindCamera(CamID, record) && !record.Web.isEmpty()) {
         OpenInBrowser(record.Web, this);
+    }
+}
+
+void TCameraForm::PTimeLapseClick() {
+    CameraRecord record;
+    if (host_.FindCamera(CamID, record)) {
+        MakeTimeLapseFor(record, host_.Settings().DefSaveDir, this);
     }
 }
 

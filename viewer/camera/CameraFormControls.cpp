@@ -149,6 +149,8 @@ void TCameraForm::BuildMenus() {
     MAutoSave = item(MCamera, "MAutoSave", QStringLiteral("A&uto Save"), &TCameraForm::PAutoSaveClick, true);
     MHomepage = item(MCamera, "MHomepage", QStringLiteral("&Website"), &TCameraForm::MHomepageClick);
     MProperties = item(MCamera, "MProperties", QStringLiteral("&Properties..."), &TCameraForm::PPropertiesClick);
+    // "T" is Trust Certificate's here.
+    MTimeLapse = item(MCamera, "MTimeLapse", QStringLiteral("Make Time-&lapse..."), &TCameraForm::PTimeLapseClick);
     MTrustCertificate = item(MCamera, "MTrustCertificate", QStringLiteral("&Trust Certificate..."),
                              &TCameraForm::PTrustCertificateClick);
     MFollowRedirects = item(MCamera, "MFollowRedirects", QStringLiteral("&Follow Redirects"),
@@ -187,6 +189,7 @@ void TCameraForm::BuildMenus() {
     PAutoSave = item(PopupMenu1, "PAutoSave", QStringLiteral("A&uto Save"), &TCameraForm::PAutoSaveClick, true);
     Website1 = item(PopupMenu1, "Website1", QStringLiteral("&Website"), &TCameraForm::MHomepageClick);
     PProperties = item(PopupMenu1, "PProperties", QStringLiteral("&Properties..."), &TCameraForm::PPropertiesClick);
+    PTimeLapse = item(PopupMenu1, "PTimeLapse", QStringLiteral("Make Time-&lapse..."), &TCameraForm::PTimeLapseClick);
     PTrustCertificate = item(PopupMenu1, "PTrustCertificate", QStringLiteral("&Trust Certificate..."),
                              &TCameraForm::PTrustCertificateClick);
     PFollowRedirects = item(PopupMenu1, "PFollowRedirects", QStringLiteral("&Follow Redirects"),

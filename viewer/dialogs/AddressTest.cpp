@@ -80,6 +80,18 @@ QString AddressTestText(const AddressTestResult& r) {
     case kStatusTlsFailed:
         return WithHint(QStringLiteral("secure connection failed"),
                         QStringLiteral("no secure connection could be made; does the camera speak https?"));
+    case kStatusHeaderTooLarge:
+        return WithHint(QStringLiteral("header too large"),
+                        QStringLiteral("the server's answer does not look like a camera's."));
+    case kStatusRefused:
+        return WithHint(QStringLiteral("connection refused"),
+                        QStringLiteral("nothing takes connections at this port. Check the port number in the "
+                                       "address, and that the camera is on."));
+    case kStatusUnreachable:
+        return WithHint(QStringLiteral("host unreachable"),
+                        QStringLiteral("there is no route to the camera's network."));
+    case kStatusConnectFailed:
+        return WithHint(QStringLiteral("connect failed"), QStringLiteral("the camera could not be reached."));
     case 301:
     case 302:
         return WithHint(QStringLiteral("relocated"), QStringLiteral("the picture has moved to another address."));
@@ -123,6 +135,11 @@ AddressTest::~AddressTest() = default;
 
 void AddressTest::Start(const FetchSource& camera, const FetchSettings& settings) {
     Cancel();
+    // Each test stands alone: the address typed now is looked up afresh and its picture asked
+    // for unconditionally, whatever an earlier test found.
+    AddressCache = {};
+    LastKnownModified = 0;
+    Digest.Forget();
     running_ = true;
     peeked_ = false;
     timeoutSeconds_ = settings.FetchTimeout;

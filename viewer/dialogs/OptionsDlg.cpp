@@ -182,6 +182,10 @@ void TOptionsDlg::BuildMonitor() {
     AcceptDigitsOnly(StaleFactor, 2);
     MakeLabel(stale, QStringLiteral("refresh intervals (0 = never)"), 46, 43);
 
+    DesktopNotices = MakeCheck(MonitorSheet, "DesktopNotices", QStringLiteral("Show desktop notifications"), 12, 262);
+    DesktopNotices->setToolTip(
+        QStringLiteral("Tell the desktop when a camera's window opens, a camera goes stale and when it recovers"));
+
     connect(PlayBtn, &TInsetButton::OnClick, this, &TOptionsDlg::PlayBtnClick);
     connect(InsetButton2, &TInsetButton::OnClick, this, &TOptionsDlg::StopBtnClick);
     connect(AlarmBrowseBtn, &TInsetButton::OnClick, this, &TOptionsDlg::AlarmBrowseBtnClick);
@@ -322,6 +326,7 @@ void TOptionsDlg::Fill(const SettingsRecord& s) {
     Alarm->setChecked(s.Alarm);
     AlarmName->setText(s.AlarmName);
     StaleFactor->setText(QString::number(s.StaleFactor));
+    DesktopNotices->setChecked(s.DesktopNotices);
     if (QAbstractButton* item = OpeningItems->button(s.OpeningGroup)) {
         item->setChecked(true);
     }
@@ -359,6 +364,7 @@ void TOptionsDlg::ReadInto(SettingsRecord& s) const {
     s.AlarmName = CutToChars(AlarmName->text(), kLongText);
     s.StaleFactor = static_cast<std::uint8_t>(std::clamp(LeadingNumber(StaleFactor->text()), 0, kMaxStaleFactor));
     s.StreamFps = static_cast<std::uint8_t>(std::clamp(LeadingNumber(StreamFps->text()), 1, kMostStreamFps));
+    s.DesktopNotices = DesktopNotices->isChecked();
     s.OpeningGroup = std::max(0, OpeningItems->checkedId());
     s.AutoSaveMaster = AutoSaveMaster->isChecked();
     s.SaveFileDigits = SpinSaveFileDigits->Position();

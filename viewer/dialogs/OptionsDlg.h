@@ -73,6 +73,7 @@ public:
     QLineEdit* StaleFactor = nullptr;
     QLineEdit* StreamFps = nullptr;
     TEditSpin* SpinStreamFps = nullptr;
+    QCheckBox* DesktopNotices = nullptr;
 
     QGroupBox* OpeningGroup = nullptr;
     QButtonGroup* OpeningItems = nullptr; // ids 0, 1, 2

@@ -89,6 +89,8 @@ public:
     void SetLastCrc(std::uint32_t crc) { lastCrc_ = crc; }
     // The last new picture (bytes and age; not decoded).
     const CameraPicture& Picture() const { return picture_; }
+    // The newest changed picture, shown or too old to be: what news of the camera shows.
+    const CameraPicture& NewestPicture() const { return newest_; }
     // Whether the picture has stood still too long (warnsStale).
     bool Stale() const { return stale_.Stale(); }
 
@@ -168,6 +170,7 @@ private:
     platform::DateTime ageOffset_ = kAgeNotMeasured;
     std::uint32_t lastCrc_ = 0;
     CameraPicture picture_;
+    CameraPicture newest_;
     StaleWatch stale_;
     QByteArray refusedFingerprint_;
     bool refusedChanged_ = false;

@@ -114,6 +114,10 @@ void CameraFeed::TakeNewPicture(const THttpCli* fetch, CameraPicture picture) {
     if (!picture.jpeg.isEmpty()) {
         lastCrc_ = picture.crc;
     }
+    newest_ = picture;
+    if (!newest_.jpeg.isEmpty()) {
+        newest_.decoded.reset(); // the bytes will do
+    }
     if (policy_.watchesAge) {
         const bool wasStale = stale_.Stale();
         const bool recovered = stale_.Changed(refreshStart_) == StaleWatch::Event::Recovered;

@@ -26,7 +26,8 @@ ShowDecision DecideShowing(const ShowingState& state) {
     if (state.allMinimized && state.minAllNew) {
         return {state.minAllHide ? ShowAs::MinimizedOnly : ShowAs::Minimized, false};
     }
-    const ShowAs how = state.foreground || !state.mainWindowActive ? ShowAs::Active : ShowAs::Behind;
+    // A window nobody asked for just now (the monitor's) must not take the typing away.
+    const ShowAs how = state.foreground ? ShowAs::Active : ShowAs::InFront;
     return {how, state.allMinimized};
 }
 

@@ -18,7 +18,7 @@ enum class ShowAs {
     Minimized,     // joins the minimized group
     MinimizedOnly, // joins the minimized group without being shown (MinAllHide)
     Active,        // shown normally and made active
-    Behind,        // shown without activating it; the main window comes back to the front
+    InFront,       // shown on top without taking the keyboard focus
 };
 
 struct ShowingState {
@@ -26,8 +26,7 @@ struct ShowingState {
     bool allMinimized = false;
     bool minAllNew = false;
     bool minAllHide = false;
-    bool foreground = false;
-    bool mainWindowActive = false;
+    bool foreground = false; // asked for by the user, not the monitor
 };
 
 struct ShowDecision {

@@ -91,6 +91,9 @@ public:
     // (when not empty).
     void OpenCameraWindow(int camId, int delay, const platform::SockAddrIn* serverAddress, const CameraPicture& picture,
                           bool foreground);
+    // A click on a desktop notice of the camera: leaves the tray (asking its password when set)
+    // and brings the camera's window to the front, opening it when it is closed.
+    void ShowCameraAsked(int camId);
     // CameraHost: stores the window's state into its record, hands its LastCrc to the monitor,
     // and releases it.
     void WindowClosed(TCameraForm& form) override;

@@ -8,6 +8,7 @@
 #include "viewer/mainwindow/CameraListView.h"
 #include "viewer/mainwindow/CameraWindowOpening.h"
 #include "viewer/mainwindow/MonitorLink.h"
+#include "viewer/mainwindow/WindowGroup.h"
 #include "viewer/paths/AppPaths.h"
 #include "viewer/storage/CameraRecord.h"
 
@@ -15,6 +16,28 @@
 #include <QListWidget>
 
 namespace vexa {
+
+void TMainForm::ShowCameraAsked(int camId) {
+    if (InTray()) {
+        group_->Restore();
+        if (InTray()) {
+            return; // a wrong password, or the dialog was closed
+        }
+    }
+    CameraRecord record;
+    if (!cameras_.Find(camId, record)) {
+        return; // deleted since the notice
+    }
+    if (!windows_.Find(camId)) {
+        OpenCameras({camId});
+    }
+    if (TCameraForm* form = windows_.Find(camId)) {
+        form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
+        form->show();
+        form->raise();
+        form->activateWindow();
+    }
+}
 
 void TMainForm::OpenCameraWindow(int camId, int delay, const platform::SockAddrIn* serverAddress,
                                  const CameraPicture& picture, bool foreground) {
@@ -52,7 +75,6 @@ void TMainForm::OpenCameraWindow(int camId, int delay, const platform::SockAddrI
     state.minAllNew = settings_.MinAllNew;
     state.minAllHide = settings_.MinAllHide;
     state.foreground = foreground;
-    state.mainWindowActive = isActiveWindow();
     const ShowDecision decision = DecideShowing(state);
     switch (decision.how) {
     case ShowAs::Hidden:
@@ -69,12 +91,12 @@ void TMainForm::OpenCameraWindow(int camId, int delay, const platform::SockAddrI
         form.raise();
         form.activateWindow();
         break;
-    case ShowAs::Behind:
+    case ShowAs::InFront:
+        // On top to be seen, but typing goes on where it went, in this program or another.
         form.setAttribute(Qt::WA_ShowWithoutActivating);
         form.show();
+        form.raise();
         form.setAttribute(Qt::WA_ShowWithoutActivating, false);
-        raise();
-        activateWindow();
         break;
     }
     if (decision.leaveAllMinimized) {

@@ -5,16 +5,21 @@
 #include "viewer/controls/NReportView.h"
 #include "viewer/mainwindow/FocusCommands.h"
 #include "viewer/mainwindow/MainForm.h"
+#include "viewer/mainwindow/MonitorNotices.h"
 #include "viewer/monitor/CamMon.h"
 #include "viewer/monitor/MonitorCommand.h"
 #include "viewer/monitor/MonitorPanel.h"
+#include "viewer/storage/CameraRecord.h"
+#include "viewer/storage/SettingsRecord.h"
 
 #include <QAction>
 
 namespace vexa {
 
 MainFormMonitor::MainFormMonitor(TMainForm& form, MonitorPanel& panel)
-    : form_(form), panel_(panel), chain_(*this, *panel.ListM) {
+    : form_(form), panel_(panel), chain_(*this, *panel.ListM), notices_(std::make_unique<MonitorNotices>()) {
+    QObject::connect(notices_.get(), &MonitorNotices::showCamera, &context_,
+                     [this](std::int32_t camId) { form_.ShowCameraAsked(camId); });
     // Connected in the name of this object, so none outlives it while the panel goes on.
     QObject::connect(panel_.Remove1, &QAction::triggered, &context_, [this] { RemoveSelectedRows(); });
     QObject::connect(panel_.MPOpen, &QAction::triggered, &context_, [this] { form_.OpenClick(); });
@@ -114,6 +119,22 @@ void MainFormMonitor::OpenCameraWindow(std::int32_t camId, const platform::SockA
                                        const CameraPicture& picture) {
     // Any family: an IPv6 address has no IPv4 part, and is just as good.
     form_.OpenCameraWindow(camId, 0, address.IsSet() ? &address : nullptr, picture, false);
+    if (Settings().DesktopNotices) {
+        Tell(form_.InTray() ? MonitorNews::WaitingInTray : MonitorNews::Opened, camId, picture);
+    }
+}
+
+void MainFormMonitor::StaleChanged(std::int32_t camId, bool stale, const CameraPicture& picture) {
+    if (Settings().DesktopNotices) {
+        Tell(stale ? MonitorNews::Stale : MonitorNews::Recovered, camId, picture);
+    }
+}
+
+void MainFormMonitor::Tell(MonitorNews news, std::int32_t camId, const CameraPicture& picture) {
+    CameraRecord record;
+    if (FindCamera(camId, record)) {
+        notices_->Tell(news, camId, record.Desc, picture);
+    }
 }
 
 void MainFormMonitor::PlayAlarm(const QString& soundFile) {

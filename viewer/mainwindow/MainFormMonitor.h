@@ -5,9 +5,12 @@
 #include "viewer/monitor/MonitorHost.h"
 
 #include <QObject>
+#include <memory>
 
 namespace vexa {
 
+class MonitorNotices;
+enum class MonitorNews;
 class MonitorPanel;
 class TMainForm;
 
@@ -23,6 +26,7 @@ public:
     MainFormMonitor& operator=(const MainFormMonitor&) = delete;
 
     MonitorChain& Chain() { return chain_; }
+    MonitorNotices& Notices() const { return *notices_; }
 
     // MonitorLink
     void TickAll() override;
@@ -42,15 +46,18 @@ public:
     bool IsCameraWindowOpen(std::int32_t camId) const override;
     void OpenCameraWindow(std::int32_t camId, const platform::SockAddrIn& address,
                           const CameraPicture& picture) override;
+    void StaleChanged(std::int32_t camId, bool stale, const CameraPicture& picture) override;
     void PlayAlarm(const QString& soundFile) override;
 
 private:
     void RemoveSelectedRows();
     void ListMChange();
+    void Tell(MonitorNews news, std::int32_t camId, const CameraPicture& picture);
 
     TMainForm& form_;
     MonitorPanel& panel_;
     MonitorChain chain_;
+    std::unique_ptr<MonitorNotices> notices_;
     QObject context_;
 };
 

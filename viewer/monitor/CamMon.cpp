@@ -107,7 +107,7 @@ void TCamMon::NewPicture(const CameraPicture& picture) {
 }
 
 void TCamMon::StaleChanged(bool stale) {
-    host_.StaleChanged(CamID, stale);
+    host_.StaleChanged(CamID, stale, feed_->NewestPicture());
     const SettingsRecord& settings = host_.Settings();
     if (stale && settings.Alarm) {
         host_.PlayAlarm(settings.AlarmName);

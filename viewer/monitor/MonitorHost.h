@@ -32,10 +32,11 @@ public:
                                   const CameraPicture& picture) = 0;
 
     // The camera's picture turned stale, or changed again after it was (the alarm, when set,
-    // has sounded already).
-    virtual void StaleChanged(std::int32_t camId, bool stale) {
+    // has sounded already). `picture`: the newest one the entry saw; may be empty.
+    virtual void StaleChanged(std::int32_t camId, bool stale, const CameraPicture& picture) {
         (void)camId;
         (void)stale;
+        (void)picture;
     }
 
     // Plays the alarm sound without waiting for it.

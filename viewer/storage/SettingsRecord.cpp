@@ -17,8 +17,9 @@ SettingsRecord SettingsRecord::FromBytes(std::span<const std::uint8_t, kSize> b)
     GetRaw(d, off::Unused257, s.Unused257);
     GetRaw(d, off::Pad264, s.Pad264);
     s.StaleFactor = d[off::StaleFactor];
+    s.DesktopNotices = !GetFlag(d, off::NoDesktopNotices);
     s.StreamFps = d[off::StreamFps];
-    GetRaw(d, off::Reserved270, s.Reserved270);
+    GetRaw(d, off::Reserved271, s.Reserved271);
     s.Proxy = ReadShortString(d.subspan(off::Proxy, kString255));
     s.ProxyPort = ReadShortString(d.subspan(off::ProxyPort, kString255));
     s.FetchTimeout = GetInt32(d, off::FetchTimeout);
@@ -67,8 +68,11 @@ SettingsRecord::Bytes SettingsRecord::ToBytes() const {
     PutRaw(d, off::Unused257, Unused257);
     PutRaw(d, off::Pad264, Pad264);
     d[off::StaleFactor] = StaleFactor;
+    // A byte that other versions keep as reserved: written as read unless the choice changed.
+    const std::uint8_t wasNoNotices = o[off::NoDesktopNotices];
+    d[off::NoDesktopNotices] = (wasNoNotices == 0) == DesktopNotices ? wasNoNotices : (DesktopNotices ? 0 : 1);
     d[off::StreamFps] = StreamFps;
-    PutRaw(d, off::Reserved270, Reserved270);
+    PutRaw(d, off::Reserved271, Reserved271);
     WriteShortStringKeeping(d.subspan(off::Proxy, kString255), Proxy, o.subspan(off::Proxy, kString255));
     WriteShortStringKeeping(d.subspan(off::ProxyPort, kString255), ProxyPort, o.subspan(off::ProxyPort, kString255));
     PutInt32(d, off::FetchTimeout, FetchTimeout);

@@ -14,6 +14,7 @@
 #include "viewer/controls/CaptionBtn.h"
 #include "viewer/controls/InsetButton.h"
 #include "viewer/controls/NTrackBar.h"
+#include "viewer/dialogs/TimeLapseDlg.h"
 #include "viewer/imaging/Gamma.h"
 #include "viewer/imaging/JpegCodec.h"
 #include "viewer/imaging/ScalePicture.h"
@@ -27,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -820,6 +822,29 @@ TEST_F(CameraWindowTest, GroupCommandsHelpAndAboutGoToTheMainWindow) {
     EXPECT_EQ(host_.leaveCalls, 1);
 }
 
+TEST(CameraFormMenus, BothMenusMakeATimeLapseOfTheWindowsCamera) {
+    FakeCameraHost host;
+    test::TempDir dir;
+    CameraRecord record;
+    record.CamID = 7;
+    record.Desc = QStringLiteral("Harbour");
+    record.SaveDir = dir.path() + QLatin1Char('/');
+    record.SaveName = QStringLiteral("harbour");
+    record.Interval = 600;
+    host.records[7] = record;
+    TCameraForm form(host);
+    form.TakeCamera(record, false);
+    QStringList outputs;
+    SetTimeLapseRunnersForTest([&](TTimeLapseDlg& dialog) { outputs << dialog.Output->text(); }, {});
+    form.MTimeLapse->trigger();
+    form.PTimeLapse->trigger();
+    SetTimeLapseRunnersForTest({}, {});
+    ASSERT_EQ(outputs.size(), 2);
+    // In the camera's picture folder, named after the camera.
+    EXPECT_TRUE(outputs[0].startsWith(record.SaveDir + QStringLiteral("Harbour"))) << outputs[0].toStdString();
+    EXPECT_EQ(outputs[0], outputs[1]);
+}
+
 TEST(CameraFormMenus, CarryTheirCaptionsChecksAndShortcut) {
     FakeCameraHost host;
     TCameraForm form(host);
@@ -835,6 +860,7 @@ TEST(CameraFormMenus, CarryTheirCaptionsChecksAndShortcut) {
         {form.MAutoSave, "A&uto Save", true},
         {form.MHomepage, "&Website", false},
         {form.MProperties, "&Properties...", false},
+        {form.MTimeLapse, "Make Time-&lapse...", false},
         {form.Close1, "&Close", false},
         {form.MThumbnailSize, "&Thumbnail Size", true},
         {form.MOriginalSize, "&Original Size", true},
@@ -849,6 +875,7 @@ TEST(CameraFormMenus, CarryTheirCaptionsChecksAndShortcut) {
         {form.PAutoSave, "A&uto Save", true},
         {form.Website1, "&Website", false},
         {form.PProperties, "&Properties...", false},
+        {form.PTimeLapse, "Make Time-&lapse...", false},
         {form.PExit, "&Close", false},
         {form.PThumbnailSize, "&Thumbnail Size", true},
         {form.POriginalSize, "&Original Size", true},

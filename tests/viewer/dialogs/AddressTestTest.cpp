@@ -8,6 +8,7 @@
 #include "tests/support/PeerProcess.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TinyproxyPeer.h"
 #include "tests/viewer/imaging/TestPictures.h"
 #include "viewer/controls/EditSpin.h"
 #include "viewer/controls/InsetButton.h"
@@ -116,6 +117,16 @@ TEST_F(AddressTestFixture, ANameThatDoesNotResolveAndAStream) {
     EXPECT_TRUE(AddressTestText(*streamed).contains(QStringLiteral("64 × 48 pixels")));
 }
 
+TEST_F(AddressTestFixture, ARefusedPortIsSaidAtOnce) {
+    const quint16 closed = test::FreeLoopbackPort();
+    const auto result = Run("http://127.0.0.1:" + QByteArray::number(closed) + "/cam.jpg", {}, {}, 60);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_FALSE(result->timedOut);
+    EXPECT_EQ(result->status, kStatusRefused);
+    EXPECT_TRUE(AddressTestText(*result).contains(QStringLiteral("connection refused")));
+    EXPECT_TRUE(AddressTestText(*result).contains(QStringLiteral("port")));
+}
+
 TEST_F(AddressTestFixture, APortThatNeverAnswersEndsAsTimeout) {
     test::ScriptedServer silent({test::ScriptedServer::Hold()});
     ASSERT_TRUE(silent.start());
@@ -173,6 +184,19 @@ TEST_F(AddressTestFixture, TheDialogsTestButtonUsesTheTypedLoginAndShowsTheOutco
         test::RunEventsUntil([&] { return dialog.TestResult->text().contains(QStringLiteral("160 × 120")); }, 15000))
         << dialog.TestResult->text().toStdString();
 
+    // The same address again is a full fetch (no If-Modified-Since), and another address is
+    // reached on its own port, not the one the first test connected to.
+    QTest::mouseClick(dialog.TestButton, Qt::LeftButton);
+    ASSERT_TRUE(
+        test::RunEventsUntil([&] { return dialog.TestResult->text().contains(QStringLiteral("160 × 120")); }, 15000))
+        << dialog.TestResult->text().toStdString();
+    const quint16 closed = test::FreeLoopbackPort();
+    dialog.URL->setText(QStringLiteral("http://127.0.0.1:%1/private/cam.jpg").arg(closed));
+    QTest::mouseClick(dialog.TestButton, Qt::LeftButton);
+    ASSERT_TRUE(test::RunEventsUntil(
+        [&] { return dialog.TestResult->text().contains(QStringLiteral("connection refused")); }, 15000))
+        << dialog.TestResult->text().toStdString();
+
     // A slow picture: while it comes, typing in the dialog goes on.
     dialog.URL->setText(QString::fromLatin1(nginx.url(QStringLiteral("/slow/cam.jpg"))));
     QTest::mouseClick(dialog.TestButton, Qt::LeftButton);
@@ -184,6 +208,33 @@ TEST_F(AddressTestFixture, TheDialogsTestButtonUsesTheTypedLoginAndShowsTheOutco
     EXPECT_TRUE(dialog.Tester()->Running());
     // Closing the dialog ends the test with it.
     dialog.reject();
+}
+
+// The dialog's test goes through the program's proxy, as the camera window would.
+TEST_F(AddressTestFixture, TheDialogsTestGoesThroughTheProxy) {
+    test::NginxPeer nginx;
+    nginx.putFile(QStringLiteral("cam.jpg"), EncodeJpeg(test::TexturedPicture(96, 64)),
+                  QDateTime::currentDateTimeUtc());
+    ASSERT_TRUE(nginx.start()) << nginx.error().toStdString();
+    test::TinyproxyPeer proxy;
+    ASSERT_TRUE(proxy.start()) << proxy.error().toStdString();
+
+    SettingsRecord settings;
+    settings.FetchTimeout = 20;
+    settings.Proxy = QStringLiteral("127.0.0.1");
+    settings.ProxyPort = QString::number(proxy.port());
+    TCamPropDlg dialog(settings);
+    CameraRecord record;
+    record.Desc = QStringLiteral("Shed");
+    record.URL = QString::fromLatin1(nginx.url(QStringLiteral("/cam.jpg")));
+    record.Interval = 60;
+    dialog.Fill(record);
+    dialog.show();
+    QTest::mouseClick(dialog.TestButton, Qt::LeftButton);
+    ASSERT_TRUE(
+        test::RunEventsUntil([&] { return dialog.TestResult->text().contains(QStringLiteral("96 × 64")); }, 15000))
+        << dialog.TestResult->text().toStdString();
+    EXPECT_TRUE(proxy.log().contains("/cam.jpg"));
 }
 
 TEST_F(AddressTestFixture, AnEmptyAddressIsNotFetched) {

@@ -302,6 +302,22 @@ TEST_F(OptionsDlgTest, TheStaleWarningTakesZeroToNinetyNineIntervals) {
     }
 }
 
+TEST_F(OptionsDlgTest, DesktopNotificationsAreOnUntilTheBoxIsCleared) {
+    TOptionsDlg& d = Open();
+    ASSERT_TRUE(d.DesktopNotices->isChecked());
+    EXPECT_EQ(d.DesktopNotices->text(), "Show desktop notifications");
+    EXPECT_EQ(d.DesktopNotices->parentWidget(), d.MonitorSheet);
+    d.PageControl1->setCurrentWidget(d.MonitorSheet);
+    QTest::mouseClick(d.DesktopNotices, Qt::LeftButton, {}, QPoint(6, d.DesktopNotices->height() / 2));
+    EXPECT_FALSE(d.DesktopNotices->isChecked());
+    QTest::mouseClick(d.OKButton, Qt::LeftButton);
+    ASSERT_EQ(d.result(), mrOk);
+    SettingsRecord back = settings_;
+    d.ReadInto(back);
+    EXPECT_FALSE(back.DesktopNotices);
+    EXPECT_EQ(back.ToBytes()[settings_offset::NoDesktopNotices], 1);
+}
+
 TEST_F(OptionsDlgTest, TheStaleWarningFieldTakesDigitsOnly) {
     TOptionsDlg& d = Open();
     Retype(d.StaleFactor, QStringLiteral("a1-2b3"));

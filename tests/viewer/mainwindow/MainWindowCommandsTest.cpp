@@ -8,6 +8,7 @@
 #include "viewer/controls/NReportView.h"
 #include "viewer/controls/NTreeView.h"
 #include "viewer/dialogs/HelpWindow.h"
+#include "viewer/dialogs/TimeLapseDlg.h"
 #include "viewer/mainwindow/CameraListView.h"
 #include "viewer/mainwindow/WindowGroup.h"
 #include "viewer/storage/CameraExtras.h"
@@ -580,6 +581,19 @@ TEST_F(MainWindowCommandsTest, CommandsFollowTheFocusedList) {
     EXPECT_FALSE(MenuItem(form, "MDelete")->isEnabled());
     ListVOf(form)->item(0)->setSelected(true);
     EXPECT_TRUE(MenuItem(form, "MDelete")->isEnabled());
+}
+
+TEST_F(MainWindowCommandsTest, TheCameraListsPopUpMakesATimeLapseOfTheCurrentCamera) {
+    TMainForm& form = StartWithTree();
+    QAction* item = test::MenuItem(form, "VTimeLapse");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), QStringLiteral("Make &Time-lapse..."));
+    QStringList titles;
+    SetTimeLapseRunnersForTest([&](TTimeLapseDlg& dialog) { titles << dialog.windowTitle(); }, {});
+    SelectInList({QStringLiteral("General cam")});
+    item->trigger();
+    SetTimeLapseRunnersForTest({}, {});
+    EXPECT_EQ(titles, QStringList{QStringLiteral("Make Time-lapse - General cam")});
 }
 
 TEST_F(MainWindowCommandsTest, OpenWithTheFocusInTheTreeDoesNothing) {

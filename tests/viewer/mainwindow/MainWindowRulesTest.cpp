@@ -86,21 +86,22 @@ TEST(CameraWindowBoundsTest, PlacesByTheOpeningGroupAndKeepsEvenDamagedBoundsOnT
     }
 }
 
-TEST(DecideShowingTest, FollowsTheTrayTheMinimizedGroupAndTheActiveWindow) {
+TEST(DecideShowingTest, FollowsTheTrayTheMinimizedGroupAndWhoAskedForTheWindow) {
     const struct {
         ShowingState state;
         ShowAs how;
         bool leave;
     } cases[] = {
-        // inTray, allMinimized, minAllNew, minAllHide, foreground, mainWindowActive
-        {{true, true, true, false, true, true}, ShowAs::Hidden, false},
-        {{false, true, true, false, true, true}, ShowAs::Minimized, false},
-        {{false, true, true, true, false, false}, ShowAs::MinimizedOnly, false},
-        {{false, true, false, false, true, true}, ShowAs::Active, true},
-        {{false, false, false, false, true, true}, ShowAs::Active, false},
-        {{false, false, false, false, false, false}, ShowAs::Active, false},
-        {{false, false, false, false, false, true}, ShowAs::Behind, false},
-        {{false, true, false, true, false, true}, ShowAs::Behind, true},
+        // inTray, allMinimized, minAllNew, minAllHide, foreground
+        {{true, true, true, false, true}, ShowAs::Hidden, false},
+        {{true, false, false, false, false}, ShowAs::Hidden, false},
+        {{false, true, true, false, true}, ShowAs::Minimized, false},
+        {{false, true, true, true, false}, ShowAs::MinimizedOnly, false},
+        {{false, true, false, false, true}, ShowAs::Active, true},
+        {{false, false, false, false, true}, ShowAs::Active, false},
+        // The monitor's windows come in front without the keyboard focus.
+        {{false, false, false, false, false}, ShowAs::InFront, false},
+        {{false, true, false, true, false}, ShowAs::InFront, true},
     };
     int row = 0;
     for (const auto& c : cases) {

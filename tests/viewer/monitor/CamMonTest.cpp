@@ -251,6 +251,7 @@ TEST_F(MonitorNginxTest, AnUnchangedPictureTurnsStaleWithOneAlarmAndAChangedOneR
     EXPECT_EQ(Connection(entry), "same image");
     EXPECT_TRUE(host_.alarms.isEmpty());
     EXPECT_FALSE(entry.Stale());
+    EXPECT_TRUE(host_.staleReports.isEmpty());
 
     // The third is beyond it: stale, with the alarm, and only once.
     Tick(5);
@@ -264,6 +265,11 @@ TEST_F(MonitorNginxTest, AnUnchangedPictureTurnsStaleWithOneAlarmAndAChangedOneR
         EXPECT_EQ(Connection(entry), "stale");
     }
     EXPECT_EQ(host_.alarms.size(), 1);
+    // Told once, with the picture that stands still.
+    ASSERT_EQ(host_.staleReports.size(), 1);
+    EXPECT_EQ(host_.staleReports[0].camId, 7);
+    EXPECT_TRUE(host_.staleReports[0].stale);
+    EXPECT_EQ(host_.staleReports[0].picture, served);
 
     // A changed picture, still too old to open the window, says so; then counting starts anew.
     const QByteArray changed = Picture(14);
@@ -272,6 +278,10 @@ TEST_F(MonitorNginxTest, AnUnchangedPictureTurnsStaleWithOneAlarmAndAChangedOneR
     ASSERT_TRUE(WaitForChecks(entry));
     EXPECT_EQ(Connection(entry), "recovered");
     EXPECT_FALSE(entry.Stale());
+    // Told with the new picture, though it is too old to be shown.
+    ASSERT_EQ(host_.staleReports.size(), 2);
+    EXPECT_FALSE(host_.staleReports[1].stale);
+    EXPECT_EQ(host_.staleReports[1].picture, changed);
     EXPECT_EQ(entry.LastCrc(), CrcOf(changed, dir_));
     Tick(5);
     ASSERT_TRUE(WaitForChecks(entry));

@@ -27,4 +27,8 @@ void FakeMonitorHost::OpenCameraWindow(std::int32_t camId, const platform::SockA
     openWindows.insert(camId);
 }
 
+void FakeMonitorHost::StaleChanged(std::int32_t camId, bool stale, const CameraPicture& picture) {
+    staleReports.push_back({camId, stale, picture.jpeg});
+}
+
 } // namespace vexa::test

@@ -30,12 +30,19 @@ public:
     std::set<std::int32_t> openWindows;
     QList<Opened> opened;
     QStringList alarms;
+    struct StaleReport {
+        std::int32_t camId = 0;
+        bool stale = false;
+        QByteArray picture;
+    };
+    QList<StaleReport> staleReports;
 
     const SettingsRecord& Settings() const override { return settings; }
     bool FindCamera(std::int32_t camId, CameraRecord& record) override;
     bool IsCameraWindowOpen(std::int32_t camId) const override { return openWindows.count(camId) != 0; }
     void OpenCameraWindow(std::int32_t camId, const platform::SockAddrIn& address,
                           const CameraPicture& picture) override;
+    void StaleChanged(std::int32_t camId, bool stale, const CameraPicture& picture) override;
     void PlayAlarm(const QString& soundFile) override { alarms.push_back(soundFile); }
 };
 

@@ -91,8 +91,15 @@ std::vector<FieldCase<SettingsRecord>> SettingsFields() {
         Raw<S>("Unused257", 257, &S::Unused257),
         Raw<S>("Pad264", 264, &S::Pad264),
         Byte<S>("StaleFactor", 268, &S::StaleFactor),
-        Byte<S>("StreamFps", 269, &S::StreamFps),
-        Raw<S>("Reserved270", 270, &S::Reserved270),
+        // Kept as "do not show": a zero byte (any older file) shows them.
+        {"NoDesktopNotices",
+         269,
+         1,
+         {1},
+         [](S& r) { r.DesktopNotices = false; },
+         [](const S& r) { return !r.DesktopNotices; }},
+        Byte<S>("StreamFps", 270, &S::StreamFps),
+        Raw<S>("Reserved271", 271, &S::Reserved271),
         Text<S>("Proxy", 788, 255, &S::Proxy),
         Text<S>("ProxyPort", 1044, 255, &S::ProxyPort),
         Int32<S>("FetchTimeout", 1300, &S::FetchTimeout),
@@ -227,6 +234,26 @@ TEST(SettingsRecordLayout, UnnamedBytesSurviveARoundTrip) {
              {257, 7}, {264, 4}, {268, 520}, {1305, 3}, {1598, 2}, {1629, 1}}) {
         EXPECT_TRUE(std::equal(bytes.begin() + offset, bytes.begin() + offset + size, once.begin() + offset))
             << "at " << offset;
+    }
+}
+
+TEST(SettingsRecordLayout, TheNotificationByteIsKeptAsReadUnlessTheChoiceChanges) {
+    const struct {
+        std::uint8_t read;
+        bool shows; // as read
+        bool set;   // then chosen
+        std::uint8_t written;
+    } cases[] = {
+        {0, true, true, 0},         {0, true, false, 1},    {1, false, false, 1},
+        {0x5E, false, false, 0x5E}, {0x5E, false, true, 0},
+    };
+    for (const auto& c : cases) {
+        SettingsRecord::Bytes bytes{};
+        bytes[settings_offset::NoDesktopNotices] = c.read;
+        SettingsRecord record = SettingsRecord::FromBytes(bytes);
+        EXPECT_EQ(record.DesktopNotices, c.shows) << int(c.read);
+        record.DesktopNotices = c.set;
+        EXPECT_EQ(record.ToBytes()[settings_offset::NoDesktopNotices], c.written) << int(c.read) << " " << c.set;
     }
 }
 

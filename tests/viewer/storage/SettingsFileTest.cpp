@@ -66,10 +66,11 @@ TEST_F(SettingsFileTest, FirstRunGivesTheDefaultsAndWritesNothing) {
     const std::vector<std::pair<std::size_t, int>> bytes = {
         {0, 0},    {1304, 1}, {1596, 0}, {1597, 1}, {1612, 0}, {1613, 0}, {1614, 1}, {1615, 0},
         {1620, 0}, {1621, 1}, {1622, 0}, {1623, 1}, {1624, 1}, {1625, 0}, {1626, 1}, {1627, 1},
-        {1628, 0}, {1630, 0}, {1631, 0}, {788, 0},  {1044, 0}, {268, 0}};
+        {1628, 0}, {1630, 0}, {1631, 0}, {788, 0},  {1044, 0}, {268, 0},  {269, 0}};
     for (auto [offset, value] : bytes) {
         EXPECT_EQ(b[offset], value) << offset;
     }
+    EXPECT_TRUE(s.DesktopNotices);
     EXPECT_EQ(s.FetchTimeout, 600);
     EXPECT_EQ(s.MInterval, 300);
     EXPECT_EQ(s.MonitorHeight, 141);
@@ -83,7 +84,8 @@ TEST_F(SettingsFileTest, SaveThenLoadKeepsEveryByteButLastTick) {
     SettingsRecord s = DefaultSettings(QSize(800, 600));
     s.StaleFactor = 7;
     s.StreamFps = 25;
-    s.Reserved270.fill(0x5C);
+    s.Reserved271.fill(0x5C);
+    s.DesktopNotices = false;
     s.Pad264 = {9, 8, 7, 6};
     s.Proxy = QStringLiteral("proxy.example");
     s.LastTick = 1.0;
@@ -91,8 +93,9 @@ TEST_F(SettingsFileTest, SaveThenLoadKeepsEveryByteButLastTick) {
     const QByteArray first = contents();
     ASSERT_EQ(first.size(), 1672);
     EXPECT_EQ(first[268], 7);
-    EXPECT_EQ(first[269], 25);
-    EXPECT_EQ(first[270], '\x5C');
+    EXPECT_EQ(first[269], 1);
+    EXPECT_EQ(first[270], 25);
+    EXPECT_EQ(first[271], '\x5C');
 
     // Several runs: load, save.
     for (int run = 0; run < 3; ++run) {
@@ -101,6 +104,7 @@ TEST_F(SettingsFileTest, SaveThenLoadKeepsEveryByteButLastTick) {
         EXPECT_EQ(loaded.settings.LastTick, kNow); // the stored tick is replaced
         EXPECT_EQ(loaded.settings.StaleFactor, 7);
         EXPECT_EQ(loaded.settings.StreamFps, 25);
+        EXPECT_FALSE(loaded.settings.DesktopNotices);
         loaded.settings.LastTick = 1.0;
         ASSERT_TRUE(SaveSettings(path(), loaded.settings));
         EXPECT_EQ(contents(), first);
