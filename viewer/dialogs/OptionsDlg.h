@@ -49,6 +49,7 @@ public:
     QWidget* MonitorSheet = nullptr;
     QWidget* CamerasSheet = nullptr;
     QWidget* NewCameraSheet = nullptr;
+    QWidget* StreamsSheet = nullptr;
     TInsetButton* OKButton = nullptr;
     TInsetButton* CancelButton = nullptr;
     TInsetButton* HelpButton = nullptr;
@@ -71,6 +72,8 @@ public:
     QLineEdit* AlarmName = nullptr;
     TEditButton* AlarmBrowseBtn = nullptr;
     QLineEdit* StaleFactor = nullptr;
+    QLineEdit* StreamFps = nullptr;
+    TEditSpin* SpinStreamFps = nullptr;
     QCheckBox* DesktopNotices = nullptr;
 
     QGroupBox* OpeningGroup = nullptr;
@@ -128,6 +131,7 @@ private:
     void BuildMonitor();
     void BuildCameras();
     void BuildNewCamera();
+    void BuildStreams();
     void BuildButtons();
     bool Ask(const QString& text);
     void Refuse(QWidget* page, QLineEdit* field, const QString& caption, const QString& text);
