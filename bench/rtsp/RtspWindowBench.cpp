@@ -13,12 +13,13 @@
 #include "viewer/storage/SettingsFile.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -57,12 +58,12 @@ long RssKb() {
     return 0;
 }
 
+// Runs the event loop for `ms`; it sleeps while nothing happens, so the figures hold only what
+// the viewer does (processEvents with a time would spin).
 void Wait(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    }
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 void WriteData(const QString& url, int cameras) {
