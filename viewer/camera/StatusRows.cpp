@@ -98,8 +98,9 @@ void StatusRows::SetText(const THttpCli& fetch, const QString& text, int ageLeft
 
 void StatusRows::SetSourceText(const QString& text, int ageLeft) {
     EnsureRow(SourceKey(), ageLeft);
+    // A stream's row has no age of its own: its text may run across the whole row.
     if (QLabel* label = SourceLabel()) {
-        SetTextBefore(*label, text, ageLeft);
+        SetTextBefore(*label, text, panel_.width() + kAgeColumnGap);
     }
 }
 

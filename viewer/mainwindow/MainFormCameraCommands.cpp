@@ -12,9 +12,12 @@
 #include "viewer/mainwindow/CommandQuestions.h"
 #include "viewer/mainwindow/FocusCommands.h"
 #include "viewer/mainwindow/MonitorLink.h"
+#include "viewer/paths/AppPaths.h"
 #include "viewer/storage/CameraExtras.h"
 #include "viewer/storage/CameraRecord.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <algorithm>
 #include <set>
@@ -50,12 +53,33 @@ std::int32_t TMainForm::CurrentCamera() const {
 
 void TMainForm::NewCameraClick() {
     CameraRecord record = NewCameraRecord(settings_);
+    // The dialog keeps the camera's side-file choices (its stream transport) under its CamID,
+    // so it gets a free one to use until the camera is added under its own.
+    const bool hadList = QFileInfo::exists(Paths().CamListFile);
+    const std::int32_t drawn = cameras_.NewIdentifier();
+    if (!hadList) {
+        // Drawing made an empty list; without it the first camera gets the first identifier.
+        QFile::remove(Paths().CamListFile);
+    }
+    if (drawn < 0) {
+        return;
+    }
+    record.CamID = drawn;
     if (!EditCamera(record, this)) {
         return;
     }
     record.CabIndex = SelectedCabinet();
-    if (!cameras_.Add(record)) {
+    CameraExtrasFile extras = CameraExtrasFile::AtPaths();
+    const CameraExtras chosen = extras.Read(drawn);
+    const bool added = cameras_.Add(record);
+    if (!added || record.CamID != drawn) {
+        extras.Forget(drawn);
+    }
+    if (!added) {
         return;
+    }
+    if (record.CamID != drawn && !(chosen == CameraExtras{})) {
+        extras.Write(record.CamID, chosen);
     }
     AddCameraItem(ListV, record);
     ListV->sortItems();

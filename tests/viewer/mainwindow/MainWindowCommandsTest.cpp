@@ -485,6 +485,21 @@ TEST_F(MainWindowCommandsTest, NewCameraGoesIntoTheSelectedCabinetOrNoneAndCance
     EXPECT_EQ(ListCaptions(), QStringList{"Lighthouse"}) << "shown while no cabinet is selected";
     TreeOf(form)->setCurrentItem(TreeOf(form)->topLevelItem(0));
     EXPECT_TRUE(ListCaptions().isEmpty());
+
+    // What the dialog keeps in the side file stays with the camera it made.
+    editAnswer_ = [](CameraRecord& record) {
+        record.Desc = QStringLiteral("Yard");
+        record.URL = QStringLiteral("rtsp://127.0.0.1:9/yard");
+        CameraExtras extras;
+        extras.rtspTransport = RtspTransport::Udp;
+        return CameraExtrasFile::AtPaths().Write(record.CamID, extras);
+    };
+    Button(form, "SpeedButton2")->click();
+    ASSERT_EQ(ListCaptions(), QStringList{"Yard"});
+    const std::map<int, CameraExtras> extras = CameraExtrasFile::AtPaths().ReadAll();
+    ASSERT_EQ(extras.size(), 1u);
+    EXPECT_EQ(extras.begin()->first, CamIdOf(ListVOf(form)->item(0)));
+    EXPECT_EQ(extras.begin()->second.rtspTransport, RtspTransport::Udp);
 }
 
 TEST_F(MainWindowCommandsTest, PropertiesAndWebsiteActOnTheCurrentCamera) {
