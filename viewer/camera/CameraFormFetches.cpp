@@ -44,7 +44,7 @@ void TCameraForm::ConnectFeed() {
     });
     connect(feed, &CameraFeed::fetchesDropped, this, [this] { statusRows_->DropGone(feed_->Fetches()); });
     connect(feed, &CameraFeed::fetchCounted, this, [this](const THttpCli& fetch) {
-        if (QLabel* age = AgeLabelOf(fetch)) {
+        if (QLabel* age = AgeLabelOf(fetch); age != nullptr && !fetch.Stream) {
             age->setText(AgeLabelText(fetch.AgeOffset, WinWidth(), age->x(), platform::PixelsPerInch(this)));
             age->adjustSize();
         }
@@ -84,7 +84,8 @@ void TCameraForm::StopFetches() {
 }
 
 void TCameraForm::SetRowText(const THttpCli& fetch, const QString& text) {
-    statusRows_->SetText(fetch, text, AgeLabelLeft());
+    // A stream's row has no age of its own: its rates may use the whole width.
+    statusRows_->SetText(fetch, text, fetch.Stream ? WinWidth() : AgeLabelLeft());
 }
 
 void TCameraForm::Tick() {

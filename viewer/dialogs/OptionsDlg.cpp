@@ -43,6 +43,8 @@ namespace {
 constexpr int kPasswordChars = 35;
 constexpr int kFirstHelpContext = 102;
 constexpr int kMaxStaleFactor = 99;
+// The Streams page came after the help's numbered Options pages.
+constexpr int kStreamsHelpContext = 108;
 
 std::function<std::optional<QString>(const QString&)>& AlarmAnswer() {
     static std::function<std::optional<QString>(const QString&)> answer;
@@ -118,6 +120,7 @@ TOptionsDlg::TOptionsDlg(const SettingsRecord& settings, OptionsHost& host, QWid
     BuildMonitor();
     BuildCameras();
     BuildNewCamera();
+    BuildStreams();
     BuildButtons();
     Fill(settings);
 }
@@ -271,6 +274,32 @@ void TOptionsDlg::BuildNewCamera() {
     connect(DefSaveDir, &QLineEdit::textChanged, this, &TOptionsDlg::UpdateExample);
 }
 
+void TOptionsDlg::BuildStreams() {
+    StreamsSheet = MakePage(PageControl1, "StreamsSheet", QStringLiteral("Streams"));
+    QGroupBox* rate = MakeGroup(StreamsSheet, QStringLiteral("Camera windows and grids"), {6, 6, 343, 122});
+    QLabel* what = MakeLabel(rate,
+                             QStringLiteral("A camera whose address answers with a stream of pictures is shown live. "
+                                            "Frames between are skipped without being decoded, so a lower rate "
+                                            "costs less processor time."),
+                             10, 20);
+    what->setWordWrap(true);
+    what->setGeometry(10, 20, 323, 60);
+    MakeLabel(rate, QStringLiteral("Show streams at most"), 10, 93);
+    StreamFps = MakeEdit(rate, "StreamFps", 32767, {146, 90, 30, 21});
+    SpinStreamFps = MakeSpin(rate, "SpinStreamFps", 176, 90);
+    SpinStreamFps->setIncrement(1);
+    SpinStreamFps->setMin(1);
+    SpinStreamFps->setMax(kMostStreamFps);
+    SpinStreamFps->setFocusControl(StreamFps);
+    AcceptDigitsOnly(StreamFps, 2);
+    MakeLabel(rate, QStringLiteral("frames a second"), 200, 93);
+    connect(SpinStreamFps, &TEditSpin::OnClick, this,
+            [this] { StreamFps->setText(QString::number(SpinStreamFps->Position())); });
+    connect(StreamFps, &QLineEdit::textChanged, this, [this](const QString& text) {
+        SpinStreamFps->setPosition(std::clamp(LeadingNumber(text), 1, kMostStreamFps));
+    });
+}
+
 void TOptionsDlg::BuildButtons() {
     OKButton = MakeButton(this, "OKButton", QStringLiteral("OK"), {130, 323, 75, 25});
     OKButton->setDefault(true);
@@ -317,6 +346,7 @@ void TOptionsDlg::Fill(const SettingsRecord& s) {
     // Shown as stored: on this file system letter case tells folders apart.
     DefSaveDir->setText(s.DefSaveDir);
     DASave->setChecked(s.DASave);
+    StreamFps->setText(QString::number(StreamFpsInUse(s)));
 }
 
 void TOptionsDlg::ReadInto(SettingsRecord& s) const {
@@ -333,6 +363,7 @@ void TOptionsDlg::ReadInto(SettingsRecord& s) const {
     s.Alarm = Alarm->isChecked();
     s.AlarmName = CutToChars(AlarmName->text(), kLongText);
     s.StaleFactor = static_cast<std::uint8_t>(std::clamp(LeadingNumber(StaleFactor->text()), 0, kMaxStaleFactor));
+    s.StreamFps = static_cast<std::uint8_t>(std::clamp(LeadingNumber(StreamFps->text()), 1, kMostStreamFps));
     s.DesktopNotices = DesktopNotices->isChecked();
     s.OpeningGroup = std::max(0, OpeningItems->checkedId());
     s.AutoSaveMaster = AutoSaveMaster->isChecked();
@@ -474,12 +505,21 @@ void TOptionsDlg::OKButtonClick() {
         StaleFactor->selectAll();
         return;
     }
+    const QString fps = StreamFps->text();
+    const bool fpsDigits = !fps.isEmpty() && std::all_of(fps.begin(), fps.end(), IsDigitChar);
+    if (!fpsDigits || LeadingNumber(fps) < 1 || LeadingNumber(fps) > kMostStreamFps) {
+        Refuse(StreamsSheet, StreamFps, QStringLiteral("Frame Rate Invalid"),
+               QStringLiteral("Streams are shown at 1 to 30 frames a second."));
+        StreamFps->selectAll();
+        return;
+    }
     done(mrOk);
 }
 
 void TOptionsDlg::HelpButtonClick() {
     if (OnHelp) {
-        OnHelp(kFirstHelpContext + PageControl1->currentIndex());
+        const int page = PageControl1->currentIndex();
+        OnHelp(PageControl1->currentWidget() == StreamsSheet ? kStreamsHelpContext : kFirstHelpContext + page);
     }
 }
 

@@ -49,6 +49,7 @@ public:
     QWidget* MonitorSheet = nullptr;
     QWidget* CamerasSheet = nullptr;
     QWidget* NewCameraSheet = nullptr;
+    QWidget* StreamsSheet = nullptr;
     TInsetButton* OKButton = nullptr;
     TInsetButton* CancelButton = nullptr;
     TInsetButton* HelpButton = nullptr;
@@ -70,6 +71,8 @@ public:
     QLineEdit* AlarmName = nullptr;
     TEditButton* AlarmBrowseBtn = nullptr;
     QLineEdit* StaleFactor = nullptr;
+    QLineEdit* StreamFps = nullptr;
+    TEditSpin* SpinStreamFps = nullptr;
     QCheckBox* DesktopNotices = nullptr;
 
     QGroupBox* OpeningGroup = nullptr;
@@ -127,6 +130,7 @@ private:
     void BuildMonitor();
     void BuildCameras();
     void BuildNewCamera();
+    void BuildStreams();
     void BuildButtons();
     bool Ask(const QString& text);
     void Refuse(QWidget* page, QLineEdit* field, const QString& caption, const QString& text);

@@ -20,7 +20,11 @@ constexpr std::size_t kMostFetches = 2;
 
 CameraFeed::CameraFeed(const SettingsRecord& settings, FeedPolicy policy, QObject* parent)
     : QObject(parent), FetchOwner(policy.showsPictures ? Kind::CameraWindow : Kind::Monitor), settings_(settings),
-      policy_(policy) {}
+      policy_(policy) {
+    frameTimer_.setSingleShot(true);
+    connect(&frameTimer_, &QTimer::timeout, this, [this] { ShowWaitingFrame(); });
+    clock_.start();
+}
 
 CameraFeed::~CameraFeed() {
     if (source_) {
@@ -31,6 +35,7 @@ CameraFeed::~CameraFeed() {
 
 void CameraFeed::TakeCamera(const FeedCamera& camera) {
     camera_ = camera;
+    knownStream_ = false;
     refusedFingerprint_.clear();
     refusedChanged_ = false;
     // A stream address brings its own source; a picture address is fetched by the feed itself.
@@ -44,6 +49,7 @@ void CameraFeed::Forget() {
     LastKnownModified = 0;
     lastCrc_ = 0;
     AddressCache = platform::SockAddrIn{};
+    knownStream_ = false;
 }
 
 void CameraFeed::RestartCountdown(int secondsLeft) {
@@ -59,6 +65,7 @@ void CameraFeed::Start(int delay) {
     LastKnownModified = 0;
     RestartCountdown(delay);
     running_ = true;
+    retry_.reset();
     frameSaveDue_ = true;
     if (policy_.warnsStale) {
         const platform::DateTime lastTick = settings_.LastTick;
@@ -73,6 +80,9 @@ void CameraFeed::Start(int delay) {
 
 void CameraFeed::Stop() {
     running_ = false;
+    frameTimer_.stop();
+    pacer_.Reset();
+    rate_.Reset();
     if (source_) {
         source_->Stop();
     }
@@ -113,15 +123,23 @@ void CameraFeed::Tick() {
             source_->Tick(lastTick);
         }
         elapsed_ = static_cast<std::int32_t>(std::nearbyint((lastTick - refreshStart_) * kSecondsPerDay));
-        if (elapsed_ >= camera_.interval) {
+        // A stream that is open is the camera's one connection: the interval only paces saving.
+        THttpCli* stream = LiveStream();
+        const bool intervalOver = elapsed_ >= camera_.interval;
+        if (intervalOver) {
             elapsed_ = 0;
             refreshStart_ = lastTick;
-            if (!source_) {
-                FetchNow();
-            } else {
+            if (source_) {
                 frameSaveDue_ = true;
                 source_->Refresh();
+            } else if (stream != nullptr) {
+                frameSaveDue_ = true;
+            } else {
+                FetchNow();
             }
+        }
+        if (stream != nullptr) {
+            TickStream(*stream, lastTick);
         }
     }
     emit ticked();
@@ -162,6 +180,9 @@ void CameraFeed::FetchAborting(THttpCli& fetch) {
 
 void CameraFeed::FetchTimedOut(THttpCli& fetch) {
     emit fetchText(&fetch, QStringLiteral("timeout"));
+    if (fetch.Stream || knownStream_) {
+        ReconnectLater();
+    }
 }
 
 void CameraFeed::FetchStateChanged(THttpCli& fetch) {
@@ -192,7 +213,18 @@ void CameraFeed::FetchFinished(THttpCli& fetch) {
     const std::uint32_t crc = body != nullptr ? body->Crc() : 0;
     // The engine's last word; the body device goes with it.
     fetch.Body.reset();
+    if (StreamEnded(fetch)) {
+        return;
+    }
+    const bool stillPicture = fetch.Status >= 200 && fetch.Status < 300 && !bytes.isEmpty();
     Judge(fetch, bytes, crc);
+    if (knownStream_ && !stillPicture) {
+        // A stream camera that could not be reached is tried again after the growing delay.
+        ReconnectLater();
+    }
+    if (stillPicture) {
+        knownStream_ = false;
+    }
 }
 
 void CameraFeed::SetSource(std::unique_ptr<FeedSource> source) {

@@ -5,11 +5,16 @@
 #include "viewer/feed/FeedPolicy.h"
 #include "viewer/feed/FeedSource.h"
 #include "viewer/feed/StaleWatch.h"
+#include "viewer/feed/StreamPacer.h"
+#include "viewer/feed/StreamRate.h"
 #include "viewer/net/FetchOwner.h"
 #include "viewer/storage/CameraExtras.h"
+#include "viewer/util/RetryDelay.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <cstdint>
 #include <memory>
 
@@ -33,6 +38,11 @@ struct FeedCamera {
 // cache, the camera's trusted certificate and redirect choice, the judging of what a fetch
 // brought, the picture and its age. Views (camera window, monitor entry, grid cell) choose when
 // it runs, drive its tick and show what it announces; they hold none of its rules.
+//
+// An answer that is a stream of pictures keeps its one connection: a window's feed shows its
+// newest frame at most the settings' StreamFps times a second and decodes no other, and
+// reconnects after a growing delay when the stream stalls or ends; a monitor's feed judges
+// the first frame as a picture and closes.
 //
 // Everything runs on the user-interface thread. The fetches are the feed's own (FetchOwner);
 // the records passed in the signals live until the feed's next tick at least.
@@ -128,6 +138,7 @@ protected:
     void FetchFinished(THttpCli& fetch) override;
     void FetchAborting(THttpCli& fetch) override;
     void FetchTimedOut(THttpCli& fetch) override;
+    void FetchFrame(THttpCli& fetch, const QByteArray& frame) override;
 
 private:
     void FetchNow();
@@ -139,6 +150,15 @@ private:
     void TakeNewPicture(const THttpCli* fetch, CameraPicture picture);
     void NoteRefusedCertificate(const THttpCli& fetch);
     bool StoreExtras(const CameraExtras& changed, QString* error);
+    // Streams (CameraFeedStream.cpp).
+    THttpCli* LiveStream() const;
+    void StreamStarted(THttpCli& fetch);
+    void ShowFrame(THttpCli& fetch, const QByteArray& frame);
+    void ShowWaitingFrame();
+    void TickStream(THttpCli& stream, platform::DateTime lastTick);
+    // A stream's end: true when the fetch was one (then it is dealt with).
+    bool StreamEnded(THttpCli& fetch);
+    void ReconnectLater();
 
     const SettingsRecord& settings_;
     FeedPolicy policy_;
@@ -155,6 +175,14 @@ private:
     QByteArray refusedFingerprint_;
     bool refusedChanged_ = false;
     std::unique_ptr<FeedSource> source_;
+    // Streams.
+    StreamPacer pacer_;
+    StreamRate rate_;
+    RetryDelay retry_;
+    QTimer frameTimer_; // the waiting frame's turn
+    QElapsedTimer clock_;
+    std::uint64_t streamSerial_ = 0;
+    bool knownStream_ = false; // the camera's last answer was a stream
     // The last frame judged (comparesFrames), and whether the next frame is the interval's one
     // that auto save writes.
     std::shared_ptr<const RgbPicture> lastFrame_;

@@ -26,9 +26,12 @@ struct FeedPolicy {
     // (PictureChanged): a stream codes every frame anew, so its bytes never repeat. Without
     // it every frame is new, as a view showing the stream wants.
     bool comparesFrames = false;
+    // A stream of JPEG parts stays open and its frames are shown as they come; else the first
+    // frame is taken as the check's picture and the stream closed.
+    bool streamsLive = true;
 
     static FeedPolicy Window() { return {}; }
-    static FeedPolicy Monitor() { return {false, false, false, false, true, true, true}; }
+    static FeedPolicy Monitor() { return {false, false, false, false, true, true, true, false}; }
 };
 
 } // namespace vexa

@@ -48,6 +48,7 @@ SettingsRecord DefaultSettings(const QSize& screen) {
     s.FetchTimeout = 600;
     s.ConfirmDelete = true;
     s.MInterval = 300;
+    s.StreamFps = 10;
     s.DefSaveDir = Paths().PicturesDir;
     s.MainTop = (screen.height() - kDefaultMainHeight) / 2;
     s.MainLeft = (screen.width() - kDefaultMainWidth) / 2;

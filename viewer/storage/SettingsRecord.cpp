@@ -18,7 +18,8 @@ SettingsRecord SettingsRecord::FromBytes(std::span<const std::uint8_t, kSize> b)
     GetRaw(d, off::Pad264, s.Pad264);
     s.StaleFactor = d[off::StaleFactor];
     s.DesktopNotices = !GetFlag(d, off::NoDesktopNotices);
-    GetRaw(d, off::Reserved270, s.Reserved270);
+    s.StreamFps = d[off::StreamFps];
+    GetRaw(d, off::Reserved271, s.Reserved271);
     s.Proxy = ReadShortString(d.subspan(off::Proxy, kString255));
     s.ProxyPort = ReadShortString(d.subspan(off::ProxyPort, kString255));
     s.FetchTimeout = GetInt32(d, off::FetchTimeout);
@@ -70,7 +71,8 @@ SettingsRecord::Bytes SettingsRecord::ToBytes() const {
     // A byte that other versions keep as reserved: written as read unless the choice changed.
     const std::uint8_t wasNoNotices = o[off::NoDesktopNotices];
     d[off::NoDesktopNotices] = (wasNoNotices == 0) == DesktopNotices ? wasNoNotices : (DesktopNotices ? 0 : 1);
-    PutRaw(d, off::Reserved270, Reserved270);
+    d[off::StreamFps] = StreamFps;
+    PutRaw(d, off::Reserved271, Reserved271);
     WriteShortStringKeeping(d.subspan(off::Proxy, kString255), Proxy, o.subspan(off::Proxy, kString255));
     WriteShortStringKeeping(d.subspan(off::ProxyPort, kString255), ProxyPort, o.subspan(off::ProxyPort, kString255));
     PutInt32(d, off::FetchTimeout, FetchTimeout);
@@ -108,6 +110,11 @@ SettingsRecord::Bytes SettingsRecord::ToBytes() const {
     PutFlag(d, off::MinAllNew, MinAllNew);
     WriteShortBytes(d.subspan(off::TrayPassword, kString40), TrayPassword);
     return bytes;
+}
+
+int StreamFpsInUse(const SettingsRecord& settings) {
+    const int fps = settings.StreamFps;
+    return fps >= 1 && fps <= kMostStreamFps ? fps : kDefaultStreamFps;
 }
 
 } // namespace vexa

@@ -24,7 +24,10 @@ struct SettingsRecord {
     std::uint8_t StaleFactor = 0; // refresh intervals without a changed picture before "stale"; 0 = off
     // Stored as "do not show", so that files from before it was kept show them, as a new one does.
     bool DesktopNotices = true; // tell the desktop when the monitor opens a window or a camera goes stale
-    std::array<std::uint8_t, 518> Reserved270{};
+    // Frames a second a window shows of a camera's stream at most, 1..30; 0 (a file of an
+    // earlier version) or any other value = 10.
+    std::uint8_t StreamFps = 0;
+    std::array<std::uint8_t, 517> Reserved271{};
     QString Proxy;     // string[255], empty = direct
     QString ProxyPort; // string[255], as text
     std::int32_t FetchTimeout = 0;
@@ -72,17 +75,23 @@ struct SettingsRecord {
     Bytes ToBytes() const;
 };
 
+constexpr int kDefaultStreamFps = 10;
+constexpr int kMostStreamFps = 30;
+
+// The settings' StreamFps as the viewer uses it: 1..30, else the default.
+int StreamFpsInUse(const SettingsRecord& settings);
+
 // Offsets of the named fields in the file.
 namespace settings_offset {
 constexpr std::size_t Alarm = 0, AlarmName = 1, Unused257 = 257, Pad264 = 264, StaleFactor = 268,
-                      NoDesktopNotices = 269, Reserved270 = 270, Proxy = 788, ProxyPort = 1044, FetchTimeout = 1300,
-                      ConfirmDelete = 1304, Pad1305 = 1305, MInterval = 1308, DefSaveDir = 1312, MainTop = 1568,
-                      MainLeft = 1572, MainHeight = 1576, MainWidth = 1580, MonitorHeight = 1584, TreeWidth = 1588,
-                      OpeningGroup = 1592, AutoSaveMaster = 1596, DASave = 1597, Pad1598 = 1598, LastTick = 1600,
-                      TInterval = 1608, SaveDate = 1612, SaveTime = 1613, IncludeNum = 1614, SaveNumReset = 1615,
-                      SaveFileDigits = 1616, DThumbnail = 1620, DOriginal = 1621, DResizable = 1622, DMenu = 1623,
-                      DSpare = 1624, DBrightness = 1625, DStatusLines = 1626, CIncludeMain = 1627, MinAllHide = 1628,
-                      Unused1629 = 1629, MinAllNew = 1630, TrayPassword = 1631;
+                      NoDesktopNotices = 269, StreamFps = 270, Reserved271 = 271, Proxy = 788, ProxyPort = 1044,
+                      FetchTimeout = 1300, ConfirmDelete = 1304, Pad1305 = 1305, MInterval = 1308, DefSaveDir = 1312,
+                      MainTop = 1568, MainLeft = 1572, MainHeight = 1576, MainWidth = 1580, MonitorHeight = 1584,
+                      TreeWidth = 1588, OpeningGroup = 1592, AutoSaveMaster = 1596, DASave = 1597, Pad1598 = 1598,
+                      LastTick = 1600, TInterval = 1608, SaveDate = 1612, SaveTime = 1613, IncludeNum = 1614,
+                      SaveNumReset = 1615, SaveFileDigits = 1616, DThumbnail = 1620, DOriginal = 1621,
+                      DResizable = 1622, DMenu = 1623, DSpare = 1624, DBrightness = 1625, DStatusLines = 1626,
+                      CIncludeMain = 1627, MinAllHide = 1628, Unused1629 = 1629, MinAllNew = 1630, TrayPassword = 1631;
 } // namespace settings_offset
 
 } // namespace vexa

@@ -26,4 +26,9 @@ std::uint32_t FileCRC32(const QString& fileName) {
     return static_cast<std::uint32_t>(crc);
 }
 
+std::uint32_t BytesCRC32(const QByteArray& bytes) {
+    return static_cast<std::uint32_t>(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.constData()),
+                                            static_cast<uInt>(bytes.size())));
+}
+
 } // namespace vexa

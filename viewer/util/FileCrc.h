@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 
@@ -9,5 +10,8 @@ namespace vexa {
 // 0xFFFFFFFF when the file does not exist or cannot be opened. Tells a new picture from the
 // same one fetched again.
 std::uint32_t FileCRC32(const QString& fileName);
+
+// The same checksum of bytes in memory (a frame of a stream).
+std::uint32_t BytesCRC32(const QByteArray& bytes);
 
 } // namespace vexa

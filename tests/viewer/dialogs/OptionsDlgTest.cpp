@@ -80,6 +80,7 @@ SettingsRecord Defaults() {
     s.ProxyPort = QStringLiteral("3128");
     s.MInterval = 300;
     s.StaleFactor = 3;
+    s.StreamFps = 12;
     s.Alarm = true;
     s.AlarmName = QStringLiteral("/opt/Sounds/Horn.wav");
     s.OpeningGroup = 2;
@@ -186,10 +187,11 @@ TEST_F(OptionsDlgTest, FillsEveryPageAndReadsItBack) {
     TOptionsDlg& d = Open();
     EXPECT_EQ(d.windowTitle(), "Options - Vexaview");
     EXPECT_EQ(d.size(), QSize(371, 354));
-    EXPECT_EQ(d.PageControl1->count(), 4);
+    EXPECT_EQ(d.PageControl1->count(), 5);
     EXPECT_EQ(d.MInterval->text(), "300");
     EXPECT_EQ(d.MIntervalMin->text(), "5:00");
     EXPECT_EQ(d.StaleFactor->text(), "3");
+    EXPECT_EQ(d.StreamFps->text(), "12");
     EXPECT_EQ(d.TIntervalMin->text(), "1:00");
     EXPECT_EQ(d.SaveFileDigits->text(), "5");
     EXPECT_EQ(d.OpeningItems->checkedId(), 2);
@@ -401,12 +403,52 @@ TEST_F(OptionsDlgTest, UntouchedPasswordStaysAndEmptyRemovesIt) {
 
 TEST_F(OptionsDlgTest, HelpFollowsThePage) {
     TOptionsDlg& d = Open();
-    for (int page = 0; page < 4; ++page) {
+    for (int page = 0; page < 5; ++page) {
         d.PageControl1->setCurrentIndex(page);
         QTest::mouseClick(d.HelpButton, Qt::LeftButton);
     }
     QTest::keyClick(d.PageControl1->currentWidget(), Qt::Key_F1);
-    EXPECT_EQ(help_, (QList<int>{102, 103, 104, 105, 105}));
+    EXPECT_EQ(help_, (QList<int>{102, 103, 104, 105, 108, 108}));
+}
+
+// The stream rate shows as the viewer uses it (an earlier version's 0 as the default 10),
+// follows its spin, and takes 1 to 30 only.
+TEST_F(OptionsDlgTest, TheStreamRateTakesOneToThirty) {
+    {
+        settings_.StreamFps = 0;
+        TOptionsDlg& d = Open();
+        EXPECT_EQ(d.StreamFps->text(), "10");
+        d.PageControl1->setCurrentWidget(d.StreamsSheet);
+        test::ClickSpinUp(d.SpinStreamFps);
+        EXPECT_EQ(d.StreamFps->text(), "11");
+    }
+    const struct {
+        const char* entered;
+        bool accepted;
+        int stored;
+    } cases[] = {{"1", true, 1}, {"25", true, 25}, {"30", true, 30}, {"0", false, 0}, {"31", false, 0}, {"", false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entered);
+        settings_.StreamFps = 10;
+        TOptionsDlg& d = Open();
+        Retype(d.StreamFps, QString::fromLatin1(c.entered));
+        d.PageControl1->setCurrentWidget(d.GeneralSheet);
+        test::ScriptedMessages messages;
+        QTest::mouseClick(d.OKButton, Qt::LeftButton);
+        if (!c.accepted) {
+            ASSERT_EQ(messages.asked().size(), 1);
+            EXPECT_EQ(messages.asked().front().caption, "Frame Rate Invalid");
+            EXPECT_NE(d.result(), mrOk);
+            EXPECT_EQ(d.PageControl1->currentWidget(), d.StreamsSheet);
+            EXPECT_EQ(d.focusWidget(), d.StreamFps);
+            continue;
+        }
+        ASSERT_EQ(d.result(), mrOk);
+        SettingsRecord back = settings_;
+        d.ReadInto(back);
+        EXPECT_EQ(back.StreamFps, c.stored);
+        EXPECT_EQ(back.ToBytes()[settings_offset::StreamFps], c.stored);
+    }
 }
 
 TEST_F(OptionsDlgTest, EditOptionsRemembersThePageAndCancelChangesNothing) {

@@ -83,7 +83,8 @@ TEST_F(SettingsFileTest, FirstRunGivesTheDefaultsAndWritesNothing) {
 TEST_F(SettingsFileTest, SaveThenLoadKeepsEveryByteButLastTick) {
     SettingsRecord s = DefaultSettings(QSize(800, 600));
     s.StaleFactor = 7;
-    s.Reserved270.fill(0x5C);
+    s.StreamFps = 25;
+    s.Reserved271.fill(0x5C);
     s.DesktopNotices = false;
     s.Pad264 = {9, 8, 7, 6};
     s.Proxy = QStringLiteral("proxy.example");
@@ -93,7 +94,8 @@ TEST_F(SettingsFileTest, SaveThenLoadKeepsEveryByteButLastTick) {
     ASSERT_EQ(first.size(), 1672);
     EXPECT_EQ(first[268], 7);
     EXPECT_EQ(first[269], 1);
-    EXPECT_EQ(first[270], '\x5C');
+    EXPECT_EQ(first[270], 25);
+    EXPECT_EQ(first[271], '\x5C');
 
     // Several runs: load, save.
     for (int run = 0; run < 3; ++run) {
@@ -101,6 +103,7 @@ TEST_F(SettingsFileTest, SaveThenLoadKeepsEveryByteButLastTick) {
         ASSERT_EQ(loaded.origin, SettingsOrigin::File);
         EXPECT_EQ(loaded.settings.LastTick, kNow); // the stored tick is replaced
         EXPECT_EQ(loaded.settings.StaleFactor, 7);
+        EXPECT_EQ(loaded.settings.StreamFps, 25);
         EXPECT_FALSE(loaded.settings.DesktopNotices);
         loaded.settings.LastTick = 1.0;
         ASSERT_TRUE(SaveSettings(path(), loaded.settings));

@@ -1,0 +1,151 @@
+// One camera window showing a stream, in the viewer as a user runs it (main window, camera list,
+// the window opened from the list), at a given cap of frames a second:
+//
+//   stream_bench URL CAP SECONDS
+//
+// waits for the first picture, then counts for SECONDS the process's CPU time (user and system,
+// all threads) and the pictures the window painted, and prints one JSON line with the CPU per
+// shown frame and the resident memory. scripts/bench-stream runs it beside ffmpeg decoding the
+// same stream.
+#include "viewer/mainwindow/MainForm.h"
+#include "viewer/net/HttpEngine.h"
+#include "viewer/paths/AppPaths.h"
+#include "viewer/storage/CameraList.h"
+#include "viewer/storage/SettingsFile.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+// Counts the paints of a camera window's picture area: one per picture shown.
+class PaintCount : public QApplication {
+public:
+    using QApplication::QApplication;
+    int paints = 0;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (event->type() == QEvent::Paint && receiver->objectName() == QLatin1String("PaintBox")) {
+            ++paints;
+        }
+        return QApplication::notify(receiver, event);
+    }
+};
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+long RssKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').front().toLong();
+        }
+    }
+    return 0;
+}
+
+// Runs the event loop, sleeping while there is nothing to do (a loop of processEvents would
+// spin and be counted), until `done` or the time is up; `done` is asked every 10 ms.
+bool WaitFor(const std::function<bool()>& done, int ms) {
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done()) {
+            loop.quit();
+        }
+    });
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    check.start(10);
+    loop.exec();
+    return done();
+}
+
+void WriteData(const QString& url, int cap) {
+    vexa::SettingsRecord settings = vexa::DefaultSettings(QSize(1280, 900));
+    settings.StreamFps = static_cast<std::uint8_t>(cap);
+    vexa::SaveSettings(vexa::Paths().SettingsFile, settings);
+    QFile cabinets(vexa::Paths().CabinetFile);
+    cabinets.open(QIODevice::WriteOnly);
+    cabinets.write("General\r\n");
+    cabinets.close();
+    const vexa::CameraList list = vexa::CameraList::AtPaths();
+    list.CreateIfMissing();
+    vexa::CameraRecord record = vexa::NewCameraRecord(settings);
+    record.CamID = 2;
+    record.CabIndex = 0;
+    record.Desc = QStringLiteral("Stream");
+    record.URL = url;
+    record.Interval = 60;
+    record.ASave = false;
+    record.VThumbnail = record.VResizable = false;
+    record.VOriginal = true;
+    list.Store(record);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: stream_bench URL CAP SECONDS\n");
+        return 2;
+    }
+    const QString url = QString::fromLocal8Bit(argv[1]);
+    const int cap = QByteArray(argv[2]).toInt();
+    const int seconds = QByteArray(argv[3]).toInt();
+    PaintCount app(argc, argv);
+    QTemporaryDir folder;
+    vexa::InitPaths(folder.path());
+    WriteData(url, cap);
+    vexa::InitSockets();
+    QJsonObject result;
+    {
+        vexa::TMainForm::Hooks hooks;
+        hooks.showFirstRunNotice = [] {};
+        vexa::TMainForm form(hooks);
+        form.show();
+        auto* list = form.findChild<QListWidget*>(QStringLiteral("ListV"));
+        if (list == nullptr || list->count() != 1) {
+            qFatal("no camera list");
+        }
+        list->setCurrentItem(list->item(0));
+        emit list->itemDoubleClicked(list->item(0));
+        if (!WaitFor([&] { return app.paints > 0; }, 20000)) {
+            qFatal("no picture was shown");
+        }
+        // Settled: the window has its size and the stream its pace.
+        WaitFor([] { return false; }, 2000);
+        const int paintsBefore = app.paints;
+        const double cpuBefore = CpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        WaitFor([] { return false; }, seconds * 1000);
+        const double cpu = CpuSeconds() - cpuBefore;
+        const int shown = app.paints - paintsBefore;
+        result = QJsonObject{{"cap", cap},
+                             {"seconds", static_cast<double>(wall.elapsed()) / 1000.0},
+                             {"shown", shown},
+                             {"cpu_s", cpu},
+                             {"cpu_ms_per_shown", shown > 0 ? cpu * 1000.0 / shown : 0.0},
+                             {"rss_kb", static_cast<double>(RssKb())}};
+    }
+    std::printf("%s\n", QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
+    vexa::DoneSockets();
+    return 0;
+}
