@@ -60,7 +60,10 @@ TTimeLapseDlg::TTimeLapseDlg(const QString& folder, const QString& baseName, con
     form->addRow(QStringLiteral("&From:"), From);
     form->addRow(QStringLiteral("T&o:"), To);
     form->addRow(QStringLiteral("&Speed:"), Fps);
-    form->addRow(QStringLiteral("&Video file:"), outputRow);
+    // A row of a layout gets no buddy of its own: Alt+V must reach the file name.
+    auto* outputLabel = new QLabel(QStringLiteral("&Video file:"), this);
+    outputLabel->setBuddy(Output);
+    form->addRow(outputLabel, outputRow);
     form->addRow(QString(), Count);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
     MakeButton = buttons->addButton(QStringLiteral("&Make"), QDialogButtonBox::AcceptRole);

@@ -8,6 +8,8 @@
 #include "viewer/imaging/JpegCodec.h"
 #include "viewer/storage/CameraRecord.h"
 
+#include <QApplication>
+#include <QApplication>
 #include <QDateEdit>
 #include <QDateTime>
 #include <QDir>
@@ -83,6 +85,21 @@ TEST_F(TimeLapseDlgTest, DefaultsAreTodayTwentyFiveAndANameInThePictureFolder) {
     const QString typed = dialog.Output->text();
     dialog.From->setDate(today);
     EXPECT_EQ(dialog.Output->text(), typed);
+}
+
+TEST_F(TimeLapseDlgTest, EveryFieldHasItsAltKey) {
+    TTimeLapseDlg dialog(dir_.path(), QStringLiteral("Porch"), QStringLiteral("Porch"), QDate::currentDate());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    const struct {
+        Qt::Key key;
+        QWidget* field;
+    } cases[] = {{Qt::Key_V, dialog.Output}, {Qt::Key_S, dialog.Fps}, {Qt::Key_O, dialog.To}, {Qt::Key_F, dialog.From}};
+    for (const auto& c : cases) {
+        QTest::keyClick(&dialog, c.key, Qt::AltModifier);
+        EXPECT_TRUE(c.field->hasFocus() || c.field->isAncestorOf(QApplication::focusWidget()))
+            << c.field->objectName().toStdString();
+    }
 }
 
 TEST_F(TimeLapseDlgTest, MakeRefusesAMissingFolderAndAsksBeforeReplacing) {

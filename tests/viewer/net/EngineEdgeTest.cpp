@@ -144,6 +144,10 @@ TEST_F(ScriptedEngineTest, ARefusedConnectionEndsAtOnceAndSaysSo) {
 // With no descriptor left, not even a socket can be had; the owner still hears of it, from the
 // event loop and not inside its own call.
 TEST_F(ScriptedEngineTest, AConnectThatFailsBeforeItIsPendingEndsFromTheEventLoop) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' call checks open descriptors of their own, and there are none to be had.
+    GTEST_SKIP() << "needs a process without sanitizers";
+#endif
     RecordingOwner owner;
     rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
