@@ -12,6 +12,8 @@
 //   camera_bench                       runs everything (one process per case) and prints the tables
 //   camera_bench latency <view> <n>    one case: n pictures in that view; prints a JSON line
 //   camera_bench memory <windows>      one case; prints a JSON line
+#include "bench/common/ProcessFigures.h"
+
 #include "tests/support/TestEnvironment.h"
 #include "viewer/imaging/JpegCodec.h"
 #include "viewer/mainwindow/MainForm.h"
@@ -214,19 +216,6 @@ private:
     bool pictureAreaPainted_ = false;
 };
 
-long RssKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').front().toLong();
-        }
-    }
-    return 0;
-}
-
 // Runs the event loop until `done` or the time is up. The loop sleeps while nothing happens: a
 // loop that spins would add its own CPU time to the user-interface thread's figures.
 bool WaitFor(const std::function<bool()>& done, int ms) {
@@ -410,9 +399,9 @@ int RunMemory(int argc, char** argv) {
         }
         // Every window has shown its picture and settled.
         WaitFor([] { return false; }, 2000);
-        const long rss = RssKb();
+        const long rss = vexa::bench::ResidentKib();
         malloc_trim(0);
-        const long trimmed = RssKb();
+        const long trimmed = vexa::bench::ResidentKib();
         result = QJsonObject{{"mode", "memory"},
                              {"windows", static_cast<int>(CameraWindows().size())},
                              {"view", ViewOf(form.Settings())},

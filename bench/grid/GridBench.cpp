@@ -11,6 +11,8 @@
 //
 //   grid_bench [seconds]        runs it and prints the figures (default 30 s of measuring)
 //   grid_bench changer DIR      the helper: replaces cam0..cam17 in DIR every second
+#include "bench/common/ProcessFigures.h"
+
 #include "tests/support/NginxPeer.h"
 #include "tests/support/TestEnvironment.h"
 #include "viewer/feed/CameraFeed.h"
@@ -45,26 +47,6 @@ namespace {
 constexpr int kCameras = 36;
 constexpr int kChanging = 18;
 constexpr int kVariants = 6;
-
-double CpuSeconds(int who) {
-    rusage usage{};
-    getrusage(who, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-long RssKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').first().toLong();
-        }
-    }
-    return -1;
-}
 
 // A 640x480 picture of gradients and texture, different in every block for each camera and
 // variant, so decoding it is the work a real camera picture is.
@@ -223,11 +205,11 @@ int main(int argc, char** argv) {
         Phase p;
         const long picturesBefore = pictures ? *pictures : 0;
         const std::uint64_t decodesBefore = vexa::JpegDecodeCount();
-        const double cpuBefore = CpuSeconds(RUSAGE_SELF);
+        const double cpuBefore = vexa::bench::CpuSeconds(RUSAGE_SELF);
         const double start = Now();
         RunFor(seconds);
         p.seconds = Now() - start;
-        p.cpu = CpuSeconds(RUSAGE_SELF) - cpuBefore;
+        p.cpu = vexa::bench::CpuSeconds(RUSAGE_SELF) - cpuBefore;
         p.decodes = vexa::JpegDecodeCount() - decodesBefore;
         p.pictures = pictures ? *pictures - picturesBefore : 0;
         p.requests = RequestsSince(nginx, start, start + p.seconds);
@@ -235,7 +217,7 @@ int main(int argc, char** argv) {
     };
 
     const Phase idle = phase(10, nullptr);
-    const long rssIdle = RssKiB();
+    const long rssIdle = vexa::bench::ResidentKib();
 
     form->OpenGridClick();
     vexa::TGridForm* grid = form->Grids().Windows().Windows().at(0);
@@ -251,7 +233,7 @@ int main(int argc, char** argv) {
     }
     RunFor(5); // the first pictures in full, every cell sized
     const Phase one = phase(measure, &pictures);
-    const long rssGrid = RssKiB();
+    const long rssGrid = vexa::bench::ResidentKib();
     const QSize cellPicture = grid->Cell(0)->PictureSize();
 
     // A second grid of the changing cameras: every new picture is still decoded once.
@@ -276,13 +258,13 @@ int main(int argc, char** argv) {
     const QString sample = folder.file(QStringLiteral("sample.jpg"));
     QFile::copy(QStringLiteral("%1/cam0.jpg").arg(www), sample);
     const auto tool = [&](int repeat) {
-        const double before = CpuSeconds(RUSAGE_CHILDREN);
+        const double before = vexa::bench::CpuSeconds(RUSAGE_CHILDREN);
         QProcess::execute(QStringLiteral(VEXA_PICTURE_TOOL),
                           {sample, QStringLiteral("--scale"),
                            QStringLiteral("%1x%2").arg(cellPicture.width()).arg(cellPicture.height()),
                            QStringLiteral("--repeat"), QString::number(repeat),
                            folder.file(QStringLiteral("out.ppm"))});
-        return CpuSeconds(RUSAGE_CHILDREN) - before;
+        return vexa::bench::CpuSeconds(RUSAGE_CHILDREN) - before;
     };
     constexpr int kRepeat = 400;
     const double toolOnce = tool(1);

@@ -8,6 +8,8 @@
 //   bench_net --serve             serves the picture over http and https until stdin closes, and
 //                                 prints one line: http URL, https URL, certificate fingerprint,
 //                                 certificate file (for runs of whole programs, one per fetch)
+#include "bench/common/ProcessFigures.h"
+
 #include "platform/HostLookup.h"
 #include "tests/support/NginxPeer.h"
 #include "tests/support/PeerProcess.h"
@@ -35,12 +37,6 @@ vexa::test::NginxPeer* gNginx = nullptr;
 vexa::test::NginxPeer* gNginxTls = nullptr;
 QByteArray gPin;   // the https server's certificate, trusted by the engine
 QString gCertFile; // the same certificate, trusted by curl
-
-double CpuSeconds(int who) {
-    rusage u{};
-    getrusage(who, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 class CountingOwner : public vexa::FetchOwner {
 public:
@@ -81,7 +77,7 @@ void RunEngine(benchmark::State& state, const vexa::FetchSource& source) {
     for (auto _ : state) {
         QElapsedTimer wall;
         wall.start();
-        const double cpu0 = CpuSeconds(RUSAGE_SELF);
+        const double cpu0 = vexa::bench::CpuSeconds(RUSAGE_SELF);
         int started = 0;
         // Owners of their own, since a new start aborts an owner's fetches still waiting.
         std::vector<std::unique_ptr<CountingOwner>> owners;
@@ -118,7 +114,7 @@ void RunEngine(benchmark::State& state, const vexa::FetchSource& source) {
             }
         }
         owners.clear();
-        totals.Add(state, wall.nsecsElapsed() / 1e9, CpuSeconds(RUSAGE_SELF) - cpu0);
+        totals.Add(state, wall.nsecsElapsed() / 1e9, vexa::bench::CpuSeconds(RUSAGE_SELF) - cpu0);
     }
     totals.Report(state, kFetches);
 }
@@ -155,22 +151,23 @@ void RunCurl(benchmark::State& state, bool toFiles, bool secure = false) {
         }
         QElapsedTimer wall;
         wall.start();
-        const double cpu0 = CpuSeconds(RUSAGE_CHILDREN);
+        const double cpu0 = vexa::bench::CpuSeconds(RUSAGE_CHILDREN);
         QProcess curl;
         curl.start(QStringLiteral("curl"), run);
         curl.waitForFinished(60000);
         if (curl.exitCode() != 0) {
             state.SkipWithError("curl failed");
         }
-        const double curlCpu = CpuSeconds(RUSAGE_CHILDREN) - cpu0;
-        const double self0 = CpuSeconds(RUSAGE_SELF);
+        const double curlCpu = vexa::bench::CpuSeconds(RUSAGE_CHILDREN) - cpu0;
+        const double self0 = vexa::bench::CpuSeconds(RUSAGE_SELF);
         if (toFiles) {
             for (int i = 0; i < kFetches; ++i) {
                 QFile::remove(out.filePath(QStringLiteral("%1.dat").arg(i)));
             }
         }
         // The deleting is ours, not curl's: count its CPU time too.
-        totals.Add(state, wall.nsecsElapsed() / 1e9, curlCpu + (toFiles ? CpuSeconds(RUSAGE_SELF) - self0 : 0.0));
+        totals.Add(state, wall.nsecsElapsed() / 1e9,
+                   curlCpu + (toFiles ? vexa::bench::CpuSeconds(RUSAGE_SELF) - self0 : 0.0));
     }
     totals.Report(state, kFetches);
 }

@@ -5,6 +5,8 @@
 // comes with it. scripts/bench-rtsp runs it beside ffmpeg decoding the same stream.
 //
 //   rtsp_window_bench URL SECONDS [WINDOWS]   prints a JSON line
+#include "bench/common/ProcessFigures.h"
+
 #include "tests/support/TestEnvironment.h"
 #include "viewer/mainwindow/MainForm.h"
 #include "viewer/net/HttpEngine.h"
@@ -24,39 +26,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-// Counts the paints of camera windows' picture areas.
-class PaintCount : public QApplication {
-public:
-    using QApplication::QApplication;
-    int paints = 0;
-    bool notify(QObject* receiver, QEvent* event) override {
-        if (event->type() == QEvent::Paint && receiver->objectName() == QLatin1String("PaintBox")) {
-            ++paints;
-        }
-        return QApplication::notify(receiver, event);
-    }
-};
-
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-long RssKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').front().toLong();
-        }
-    }
-    return 0;
-}
 
 // Runs the event loop for `ms`; it sleeps while nothing happens, so the figures hold only what
 // the viewer does (processEvents with a time would spin).
@@ -104,7 +73,7 @@ int main(int argc, char** argv) {
     const QString url = QString::fromLocal8Bit(argv[1]);
     const int seconds = QByteArray(argv[2]).toInt();
     const int windows = argc > 3 ? QByteArray(argv[3]).toInt() : 1;
-    PaintCount app(argc, argv);
+    vexa::bench::PaintCountingApp app(argc, argv);
     QTemporaryDir folder;
     vexa::InitPaths(folder.path());
     WriteData(url, windows);
@@ -116,7 +85,7 @@ int main(int argc, char** argv) {
         vexa::TMainForm form(hooks);
         form.show();
         Wait(300);
-        const long idleRss = RssKb();
+        const long idleRss = vexa::bench::ResidentKib();
         auto* list = form.findChild<QListWidget*>(QStringLiteral("ListV"));
         for (int i = 0; list != nullptr && i < list->count(); ++i) {
             list->setCurrentItem(list->item(i));
@@ -125,9 +94,9 @@ int main(int argc, char** argv) {
         }
         Wait(3000); // connected, probed, streaming
         const int paintsBefore = app.paints;
-        const double cpuBefore = CpuSeconds();
+        const double cpuBefore = vexa::bench::CpuSeconds();
         Wait(seconds * 1000);
-        const double cpu = CpuSeconds() - cpuBefore;
+        const double cpu = vexa::bench::CpuSeconds() - cpuBefore;
         const int frames = app.paints - paintsBefore;
         result = QJsonObject{{"mode", "viewer"},
                              {"windows", windows},
@@ -135,7 +104,7 @@ int main(int argc, char** argv) {
                              {"cpu_s", cpu},
                              {"frames", frames},
                              {"cpu_ms_per_frame", frames > 0 ? cpu * 1000.0 / frames : 0.0},
-                             {"rss_kb", static_cast<double>(RssKb())},
+                             {"rss_kb", static_cast<double>(vexa::bench::ResidentKib())},
                              {"idle_rss_kb", static_cast<double>(idleRss)}};
     }
     std::printf("%s\n", QJsonDocument(result).toJson(QJsonDocument::Compact).constData());

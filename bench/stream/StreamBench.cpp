@@ -7,6 +7,8 @@
 // all threads) and the pictures the window painted, and prints one JSON line with the CPU per
 // shown frame and the resident memory. scripts/bench-stream runs it beside ffmpeg decoding the
 // same stream.
+#include "bench/common/ProcessFigures.h"
+
 #include "viewer/mainwindow/MainForm.h"
 #include "viewer/net/HttpEngine.h"
 #include "viewer/paths/AppPaths.h"
@@ -26,40 +28,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-// Counts the paints of a camera window's picture area: one per picture shown.
-class PaintCount : public QApplication {
-public:
-    using QApplication::QApplication;
-    int paints = 0;
-
-    bool notify(QObject* receiver, QEvent* event) override {
-        if (event->type() == QEvent::Paint && receiver->objectName() == QLatin1String("PaintBox")) {
-            ++paints;
-        }
-        return QApplication::notify(receiver, event);
-    }
-};
-
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-long RssKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').front().toLong();
-        }
-    }
-    return 0;
-}
 
 // Runs the event loop, sleeping while there is nothing to do (a loop of processEvents would
 // spin and be counted), until `done` or the time is up; `done` is asked every 10 ms.
@@ -109,7 +77,7 @@ int main(int argc, char** argv) {
     const QString url = QString::fromLocal8Bit(argv[1]);
     const int cap = QByteArray(argv[2]).toInt();
     const int seconds = QByteArray(argv[3]).toInt();
-    PaintCount app(argc, argv);
+    vexa::bench::PaintCountingApp app(argc, argv);
     QTemporaryDir folder;
     vexa::InitPaths(folder.path());
     WriteData(url, cap);
@@ -132,18 +100,18 @@ int main(int argc, char** argv) {
         // Settled: the window has its size and the stream its pace.
         WaitFor([] { return false; }, 2000);
         const int paintsBefore = app.paints;
-        const double cpuBefore = CpuSeconds();
+        const double cpuBefore = vexa::bench::CpuSeconds();
         QElapsedTimer wall;
         wall.start();
         WaitFor([] { return false; }, seconds * 1000);
-        const double cpu = CpuSeconds() - cpuBefore;
+        const double cpu = vexa::bench::CpuSeconds() - cpuBefore;
         const int shown = app.paints - paintsBefore;
         result = QJsonObject{{"cap", cap},
                              {"seconds", static_cast<double>(wall.elapsed()) / 1000.0},
                              {"shown", shown},
                              {"cpu_s", cpu},
                              {"cpu_ms_per_shown", shown > 0 ? cpu * 1000.0 / shown : 0.0},
-                             {"rss_kb", static_cast<double>(RssKb())}};
+                             {"rss_kb", static_cast<double>(vexa::bench::ResidentKib())}};
     }
     std::printf("%s\n", QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
     vexa::DoneSockets();
