@@ -762,6 +762,26 @@ const char* NameOf(EditEnd end) {
     return "";
 }
 
+// Ends the open name edit the way `end` says.
+void EndEdit(TMainForm& form, QLineEdit* editor, EditEnd end) {
+    switch (end) {
+    case EditEnd::Accepted:
+        QTest::keyClick(editor, Qt::Key_Return);
+        break;
+    case EditEnd::Cancelled:
+        QTest::keyClick(editor, Qt::Key_Escape);
+        break;
+    case EditEnd::ClickedElsewhere:
+        QTest::mouseClick(ListMOf(form)->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+        break;
+    case EditEnd::RowTakenAway:
+        form.RefillCameraList();
+        break;
+    case EditEnd::None:
+        break;
+    }
+}
+
 // The keys the menus show (Del for Delete; F2 is the lists' own Rename key) do what the menus
 // say in each list, after every way an in-place edit of a name can end.
 TEST_F(MenuKeysTest, EveryShownKeyDoesItsCommandAfterEachWayAnEditEnds) {
@@ -781,22 +801,7 @@ TEST_F(MenuKeysTest, EveryShownKeyDoesItsCommandAfterEachWayAnEditEnds) {
                 QLineEdit* editor = Editor(Viewport(view));
                 ASSERT_NE(editor, nullptr) << label;
                 EXPECT_EQ(MenuItem(form, "MDelete")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete)) << label;
-                switch (end) {
-                case EditEnd::Accepted:
-                    QTest::keyClick(editor, Qt::Key_Return);
-                    break;
-                case EditEnd::Cancelled:
-                    QTest::keyClick(editor, Qt::Key_Escape);
-                    break;
-                case EditEnd::ClickedElsewhere:
-                    QTest::mouseClick(ListMOf(form)->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
-                    break;
-                case EditEnd::RowTakenAway:
-                    form.RefillCameraList();
-                    break;
-                case EditEnd::None:
-                    break;
-                }
+                EndEdit(form, editor, end);
                 Flush();
                 EXPECT_TRUE(form.CameraWindows().Windows().empty()) << label << ": Enter in the box opens nothing";
                 view = FocusOn(list);
@@ -899,22 +904,7 @@ TEST_F(MenuKeysTest, EveryKeyAMenuShowsRunsItsItemInEveryFocusState) {
                 MenuItem(form, "Rename1")->trigger();
                 QLineEdit* editor = Editor(Viewport(view));
                 ASSERT_NE(editor, nullptr) << label;
-                switch (end) {
-                case EditEnd::Accepted:
-                    QTest::keyClick(editor, Qt::Key_Return);
-                    break;
-                case EditEnd::Cancelled:
-                    QTest::keyClick(editor, Qt::Key_Escape);
-                    break;
-                case EditEnd::ClickedElsewhere:
-                    QTest::mouseClick(ListMOf(form)->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
-                    break;
-                case EditEnd::RowTakenAway:
-                    form.RefillCameraList();
-                    break;
-                case EditEnd::None:
-                    break;
-                }
+                EndEdit(form, editor, end);
                 Flush();
                 view = FocusOn(list);
             }
