@@ -12,6 +12,7 @@
 //   camera_bench                       runs everything (one process per case) and prints the tables
 //   camera_bench latency <view> <n>    one case: n pictures in that view; prints a JSON line
 //   camera_bench memory <windows>      one case; prints a JSON line
+#include "bench/common/BenchCatalogue.h"
 #include "bench/common/ProcessFigures.h"
 
 #include "tests/support/TestEnvironment.h"
@@ -237,18 +238,7 @@ bool WaitFor(const std::function<bool()>& done, int ms) {
 // they fetch when opened and then only when asked.
 void WriteData(const QString& url, int cameras, const QString& view) {
     vexa::SettingsRecord settings = vexa::DefaultSettings(QSize(1280, 900));
-    vexa::SaveSettings(vexa::Paths().SettingsFile, settings);
-    {
-        QFile cabinets(vexa::Paths().CabinetFile);
-        cabinets.open(QIODevice::WriteOnly);
-        cabinets.write("General\r\n");
-    }
-    const vexa::CameraList list = vexa::CameraList::AtPaths();
-    list.CreateIfMissing();
-    for (int i = 0; i < cameras; ++i) {
-        vexa::CameraRecord record = vexa::NewCameraRecord(settings);
-        record.CamID = i + 2;
-        record.CabIndex = 0;
+    vexa::bench::WriteOneCabinet(settings, QStringLiteral("General"), cameras, [&](vexa::CameraRecord& record, int i) {
         record.Desc = QStringLiteral("Camera %1").arg(i, 3, 10, QLatin1Char('0'));
         record.URL = url;
         record.Interval = vexa::kMaxIntervalSeconds;
@@ -267,8 +257,7 @@ void WriteData(const QString& url, int cameras, const QString& view) {
             record.VOriginal = record.VResizable = false;
             record.VThumbnail = true;
         }
-        list.Store(record);
-    }
+    });
 }
 
 QString ViewOf(const vexa::SettingsRecord& settings) {

@@ -11,6 +11,8 @@
 //   (the modes below are the children it starts)
 //   bench_monitor viewer <cameras> <interval> <304 base URL> <picture base URL> <seconds> <warm-up>
 //   bench_monitor curl <base URL> <per second> <seconds> <If-Modified-Since date> <folder or ->
+#include "bench/common/BenchCatalogue.h"
+
 #include "tests/support/NginxPeer.h"
 #include "viewer/imaging/JpegCodec.h"
 #include "viewer/mainwindow/MainForm.h"
@@ -184,25 +186,13 @@ int RunViewer(int argc, char** argv) {
     vexa::InitPaths(folder.path());
     vexa::SettingsRecord settings = vexa::DefaultSettings(QSize(1280, 900));
     settings.MonitorHeight = 220;
-    vexa::SaveSettings(vexa::Paths().SettingsFile, settings);
-    {
-        QFile cabinets(vexa::Paths().CabinetFile);
-        cabinets.open(QIODevice::WriteOnly);
-        cabinets.write("General\r\n");
-    }
-    const vexa::CameraList list = vexa::CameraList::AtPaths();
-    list.CreateIfMissing();
-    for (int i = 0; i < cameras; ++i) {
-        vexa::CameraRecord record = vexa::NewCameraRecord(settings);
-        record.CamID = i + 2;
-        record.CabIndex = 0;
+    vexa::bench::WriteOneCabinet(settings, QStringLiteral("General"), cameras, [&](vexa::CameraRecord& record, int i) {
         record.Desc = QStringLiteral("Camera %1").arg(i, 3, 10, QLatin1Char('0'));
         // Every other camera gets 304s, the others whole pictures.
         record.URL =
             QString::fromUtf8(i % 2 == 0 ? base304 : baseFull) + QStringLiteral("/cam%1.jpg").arg(i % kPictures);
         record.Interval = interval;
-        list.Store(record);
-    }
+    });
     vexa::InitSockets();
     int result = 0;
     {

@@ -5,6 +5,7 @@
 // comes with it. scripts/bench-rtsp runs it beside ffmpeg decoding the same stream.
 //
 //   rtsp_window_bench URL SECONDS [WINDOWS]   prints a JSON line
+#include "bench/common/BenchCatalogue.h"
 #include "bench/common/ProcessFigures.h"
 
 #include "tests/support/TestEnvironment.h"
@@ -37,26 +38,14 @@ void Wait(int ms) {
 
 void WriteData(const QString& url, int cameras) {
     vexa::SettingsRecord settings = vexa::DefaultSettings(QSize(1280, 900));
-    vexa::SaveSettings(vexa::Paths().SettingsFile, settings);
-    {
-        QFile cabinets(vexa::Paths().CabinetFile);
-        cabinets.open(QIODevice::WriteOnly);
-        cabinets.write("General\r\n");
-    }
-    const vexa::CameraList list = vexa::CameraList::AtPaths();
-    list.CreateIfMissing();
-    for (int i = 0; i < cameras; ++i) {
-        vexa::CameraRecord record = vexa::NewCameraRecord(settings);
-        record.CamID = i + 2;
-        record.CabIndex = 0;
+    vexa::bench::WriteOneCabinet(settings, QStringLiteral("General"), cameras, [&](vexa::CameraRecord& record, int i) {
         record.Desc = QStringLiteral("Stream %1").arg(i);
         record.URL = url;
         record.Interval = vexa::kMaxIntervalSeconds;
         record.ASave = false;
         record.VThumbnail = record.VResizable = false;
         record.VOriginal = true;
-        list.Store(record);
-    }
+    });
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 // all threads) and the pictures the window painted, and prints one JSON line with the CPU per
 // shown frame and the resident memory. scripts/bench-stream runs it beside ffmpeg decoding the
 // same stream.
+#include "bench/common/BenchCatalogue.h"
 #include "bench/common/ProcessFigures.h"
 
 #include "viewer/mainwindow/MainForm.h"
@@ -48,23 +49,14 @@ bool WaitFor(const std::function<bool()>& done, int ms) {
 void WriteData(const QString& url, int cap) {
     vexa::SettingsRecord settings = vexa::DefaultSettings(QSize(1280, 900));
     settings.StreamFps = static_cast<std::uint8_t>(cap);
-    vexa::SaveSettings(vexa::Paths().SettingsFile, settings);
-    QFile cabinets(vexa::Paths().CabinetFile);
-    cabinets.open(QIODevice::WriteOnly);
-    cabinets.write("General\r\n");
-    cabinets.close();
-    const vexa::CameraList list = vexa::CameraList::AtPaths();
-    list.CreateIfMissing();
-    vexa::CameraRecord record = vexa::NewCameraRecord(settings);
-    record.CamID = 2;
-    record.CabIndex = 0;
-    record.Desc = QStringLiteral("Stream");
-    record.URL = url;
-    record.Interval = 60;
-    record.ASave = false;
-    record.VThumbnail = record.VResizable = false;
-    record.VOriginal = true;
-    list.Store(record);
+    vexa::bench::WriteOneCabinet(settings, QStringLiteral("General"), 1, [&](vexa::CameraRecord& record, int) {
+        record.Desc = QStringLiteral("Stream");
+        record.URL = url;
+        record.Interval = 60;
+        record.ASave = false;
+        record.VThumbnail = record.VResizable = false;
+        record.VOriginal = true;
+    });
 }
 
 } // namespace
