@@ -1,10 +1,10 @@
 // The picture on screen: decoding, rescaling to the view, the window around it, and the gamma.
 #include "viewer/camera/CameraForm.h"
 
-#include "viewer/camera/PictureBox.h"
-#include "viewer/camera/SelfResize.h"
 #include "viewer/camera/CameraMenus.h"
 #include "viewer/camera/GammaControls.h"
+#include "viewer/camera/PictureBox.h"
+#include "viewer/camera/SelfResize.h"
 #include "viewer/imaging/Gamma.h"
 #include "viewer/imaging/JpegCodec.h"
 #include "viewer/imaging/QImageConvert.h"

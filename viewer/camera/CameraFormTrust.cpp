@@ -5,7 +5,6 @@
 #include "platform/Prompt.h"
 #include "viewer/camera/CameraMenus.h"
 
-
 namespace vexa {
 namespace {
 

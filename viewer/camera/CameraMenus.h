@@ -72,8 +72,7 @@ private:
     };
     Items& ItemsOf(CameraCommand command) { return items_[static_cast<std::size_t>(command)]; }
     const Items& ItemsOf(CameraCommand command) const { return items_[static_cast<std::size_t>(command)]; }
-    QAction* Add(QMenu* menu, CameraCommand command, const char* name, const QString& caption,
-                 bool checkable = false);
+    QAction* Add(QMenu* menu, CameraCommand command, const char* name, const QString& caption, bool checkable = false);
     void BuildMenuBar();
     void BuildPopup();
 

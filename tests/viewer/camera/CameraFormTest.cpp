@@ -205,7 +205,8 @@ TEST_F(CameraWindowTest, ShowsAndSavesAServedPictureThenANewOne) {
     // nginx sends Date and Last-Modified: the age is about an hour.
     EXPECT_NEAR((clock_ + form.Feed().AgeOffset()) * kSecondsPerDay, 3600, 5);
     Tick();
-    EXPECT_TRUE(ImageStatusOf(form)->text().startsWith(QStringLiteral("1:00:"))) << ImageStatusOf(form)->text().toStdString();
+    EXPECT_TRUE(ImageStatusOf(form)->text().startsWith(QStringLiteral("1:00:")))
+        << ImageStatusOf(form)->text().toStdString();
 
     const QByteArray second = Jpeg(320, 240, 2);
     peer_.putFile(QStringLiteral("cam.jpg"), second, kModified.addSecs(600));
@@ -822,7 +823,8 @@ TEST_F(CameraWindowTest, PropertiesAppliesTheEditedCameraAndFetchesAtOnce) {
 
 TEST_F(CameraWindowTest, GroupCommandsHelpAndAboutGoToTheMainWindow) {
     TCameraForm& form = Open(Camera(QStringLiteral("missing.jpg")));
-    for (const TCaptionBtn* button : {Control<TCaptionBtn>(form, "CaptionBtn1"), Control<TCaptionBtn>(form, "CaptionBtn2")}) {
+    for (const TCaptionBtn* button :
+         {Control<TCaptionBtn>(form, "CaptionBtn1"), Control<TCaptionBtn>(form, "CaptionBtn2")}) {
         EXPECT_EQ(button->FontColor(), QColor(0, 0, 128)); // navy glyphs
     }
     emit Control<TCaptionBtn>(form, "CaptionBtn1")->OnClick();

@@ -18,9 +18,8 @@ class CameraMenusTest : public ::testing::Test {
 protected:
     QWidget window_;
     std::vector<std::pair<CameraCommand, bool>> calls_;
-    CameraMenus menus_{window_, [this](CameraCommand command) {
-                           calls_.emplace_back(command, menus_.Checked(command));
-                       }};
+    CameraMenus menus_{window_,
+                       [this](CameraCommand command) { calls_.emplace_back(command, menus_.Checked(command)); }};
 };
 
 TEST_F(CameraMenusTest, CarryTheirCaptionsChecksAndShortcut) {
@@ -97,8 +96,10 @@ TEST_F(CameraMenusTest, AClickReachesTheHandlerWithTheChecksAsTheyWereBeforeIt) 
         EXPECT_EQ(calls_[0].first, c.command) << c.item;
         EXPECT_EQ(calls_[0].second, c.checkedBefore) << c.item;
         // Nothing changed but what the handler sets: the twins still agree.
-        for (const auto& [menu, popup] : {std::pair{"MAutoSave", "PAutoSave"}, {"MThumbnailSize", "PThumbnailSize"},
-                                          {"MOriginalSize", "POriginalSize"}, {"MResizable", "PResizable"}}) {
+        for (const auto& [menu, popup] : {std::pair{"MAutoSave", "PAutoSave"},
+                                          {"MThumbnailSize", "PThumbnailSize"},
+                                          {"MOriginalSize", "POriginalSize"},
+                                          {"MResizable", "PResizable"}}) {
             EXPECT_EQ(MenuItem(window_, menu)->isChecked(), MenuItem(window_, popup)->isChecked())
                 << c.item << ": " << menu;
         }

@@ -84,8 +84,8 @@ int main(int argc, char** argv) {
     auto harbour = open(1, QStringLiteral("Harbour"), QStringLiteral("harbour.jpg"), false, 60);
     if (qEnvironmentVariableIsSet("VEXA_DEMO_DEBUG")) {
         const QMenuBar* bar = harbour->findChild<QMenuBar*>(QStringLiteral("MainMenu"));
-        std::fprintf(stderr, "bar %d,%d %dx%d visible %d actions %d\n", bar->x(), bar->y(), bar->width(),
-                     bar->height(), bar->isVisible(), int(bar->actions().size()));
+        std::fprintf(stderr, "bar %d,%d %dx%d visible %d actions %d\n", bar->x(), bar->y(), bar->width(), bar->height(),
+                     bar->isVisible(), int(bar->actions().size()));
     }
     auto pier = open(2, QStringLiteral("Pier"), QStringLiteral("slow/pier.jpg"), true, 520);
 
