@@ -175,11 +175,11 @@ ScreenPicture OrientPicture(const ScreenPicture& picture, int orientation) {
         return picture.Copy();
     }
     const bool swaps = orientation >= 5;
-    ScreenPicture out = ScreenPicture::ToOverwrite(swaps ? picture.height() : picture.width(),
-                                                   swaps ? picture.width() : picture.height());
+    ScreenPicture out =
+        ScreenPicture::ToOverwrite(swaps ? picture.height : picture.width, swaps ? picture.width : picture.height);
     OrientPixels(
-        orientation, picture.width(), picture.height(), 4, [&](int y) { return picture.row(y); },
-        [&](int y) { return out.row(y); }, out.width(), out.height());
+        orientation, picture.width, picture.height, 4, [&](int y) { return picture.row(y); },
+        [&](int y) { return out.row(y); }, out.width, out.height);
     return out;
 }
 

@@ -146,9 +146,9 @@ void ApplyGammaTable(ScreenPicture& picture, const GammaTable& table) {
     if (table[0xff] == 0xff) {
         return;
     }
-    for (int y = 0; y < picture.height(); ++y) {
+    for (int y = 0; y < picture.height; ++y) {
         std::uint8_t* p = picture.row(y) + ScreenLayout::kPad;
-        for (int x = 0; x < picture.width(); ++x, p += 4) {
+        for (int x = 0; x < picture.width; ++x, p += 4) {
             *p = 0xff;
         }
     }

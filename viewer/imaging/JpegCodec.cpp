@@ -372,7 +372,7 @@ QByteArray EncodeJpeg(const RgbPicture& picture, int quality) {
 }
 
 QByteArray EncodeJpeg(const ScreenPicture& picture, int quality) {
-    return Encode<ScreenTarget>(picture, picture.width(), picture.height(), quality);
+    return Encode<ScreenTarget>(picture, picture.width, picture.height, quality);
 }
 
 QString SaveJpegFile(const RgbPicture& picture, const QString& fileName, int quality) {

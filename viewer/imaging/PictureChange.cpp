@@ -61,7 +61,7 @@ Pixels Of(const RgbPicture& p) {
 }
 
 Pixels Of(const ScreenPicture& p) {
-    return {p.width(), p.height(), 4, ScreenLayout::kLittle ? 0 : 1, [&p](int y) { return p.row(y); }};
+    return {p.width, p.height, 4, ScreenLayout::kLittle ? 0 : 1, [&p](int y) { return p.row(y); }};
 }
 
 } // namespace

@@ -40,7 +40,7 @@ QImage ViewAsQImage(const ScreenPicture& picture) {
     if (picture.empty()) {
         return {};
     }
-    return QImage(picture.row(0), picture.width(), picture.height(), picture.stride(), QImage::Format_RGB32);
+    return QImage(picture.row(0), picture.width, picture.height, picture.stride, QImage::Format_RGB32);
 }
 
 QImage ToQImage(const ScreenPicture& picture) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace vexa {
 namespace {
@@ -23,11 +24,23 @@ void ScreenPictureRelease::operator()(std::uint8_t* p) const {
     }
 }
 
+ScreenPicture::ScreenPicture(ScreenPicture&& other) noexcept
+    : width(std::exchange(other.width, 0)), height(std::exchange(other.height, 0)),
+      stride(std::exchange(other.stride, 0)), bytes_(std::move(other.bytes_)) {}
+
+ScreenPicture& ScreenPicture::operator=(ScreenPicture&& other) noexcept {
+    width = std::exchange(other.width, 0);
+    height = std::exchange(other.height, 0);
+    stride = std::exchange(other.stride, 0);
+    bytes_ = std::move(other.bytes_);
+    return *this;
+}
+
 ScreenPicture ScreenPicture::ToOverwrite(int w, int h) {
     ScreenPicture picture;
-    picture.width_ = std::max(w, 0);
-    picture.height_ = std::max(h, 0);
-    picture.stride_ = 4 * picture.width_;
+    picture.width = std::max(w, 0);
+    picture.height = std::max(h, 0);
+    picture.stride = 4 * picture.width;
     const std::size_t bytes = picture.byteCount();
     if (bytes == 0) {
         return picture;
@@ -42,7 +55,7 @@ ScreenPicture ScreenPicture::ToOverwrite(int w, int h) {
 }
 
 ScreenPicture ScreenPicture::Copy() const {
-    ScreenPicture copy = ToOverwrite(width_, height_);
+    ScreenPicture copy = ToOverwrite(width, height);
     if (!empty()) {
         std::memcpy(copy.row(0), row(0), byteCount());
     }
@@ -50,11 +63,11 @@ ScreenPicture ScreenPicture::Copy() const {
 }
 
 bool ScreenPicture::samePixels(const ScreenPicture& other) const {
-    if (width_ != other.width_ || height_ != other.height_) {
+    if (width != other.width || height != other.height) {
         return false;
     }
-    const std::size_t bytes = 4 * static_cast<std::size_t>(width_);
-    for (int y = 0; y < height_; ++y) {
+    const std::size_t bytes = 4 * static_cast<std::size_t>(width);
+    for (int y = 0; y < height; ++y) {
         if (std::memcmp(row(y), other.row(y), bytes) != 0) {
             return false;
         }
@@ -64,10 +77,10 @@ bool ScreenPicture::samePixels(const ScreenPicture& other) const {
 
 ScreenPicture ToScreenPicture(const RgbPicture& picture) {
     ScreenPicture out = ScreenPicture::ToOverwrite(picture.width, picture.height);
-    for (int y = 0; y < out.height(); ++y) {
+    for (int y = 0; y < out.height; ++y) {
         const std::uint8_t* in = picture.row(y);
         std::uint8_t* o = out.row(y);
-        for (int x = 0; x < out.width(); ++x, in += 3, o += 4) {
+        for (int x = 0; x < out.width; ++x, in += 3, o += 4) {
             o[ScreenLayout::kRed] = in[0];
             o[ScreenLayout::kGreen] = in[1];
             o[ScreenLayout::kBlue] = in[2];
@@ -78,7 +91,7 @@ ScreenPicture ToScreenPicture(const RgbPicture& picture) {
 }
 
 RgbPicture ToRgbPicture(const ScreenPicture& picture) {
-    RgbPicture out(picture.width(), picture.height());
+    RgbPicture out(picture.width, picture.height);
     for (int y = 0; y < out.height; ++y) {
         const std::uint8_t* in = picture.row(y);
         std::uint8_t* o = out.row(y);

@@ -32,26 +32,27 @@ struct ScreenPictureRelease {
 class ScreenPicture {
 public:
     ScreenPicture() = default;
+    ScreenPicture(ScreenPicture&& other) noexcept;
+    ScreenPicture& operator=(ScreenPicture&& other) noexcept;
     // A picture of w × h whose bytes are still to be written; negative sizes count as 0.
     // Throws std::bad_alloc when there is no memory for it.
     static ScreenPicture ToOverwrite(int w, int h);
     ScreenPicture Copy() const;
 
-    int width() const { return width_; }
-    int height() const { return height_; }
-    int stride() const { return stride_; }
-    bool empty() const { return width_ <= 0 || height_ <= 0; }
-    std::uint8_t* row(int y) { return bytes_.get() + static_cast<std::size_t>(y) * stride_; }
-    const std::uint8_t* row(int y) const { return bytes_.get() + static_cast<std::size_t>(y) * stride_; }
-    std::size_t byteCount() const { return static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height_); }
+    // Set by ToOverwrite; read them, do not change them.
+    int width = 0;
+    int height = 0;
+    int stride = 0; // 4 × width
+
+    bool empty() const { return width <= 0 || height <= 0; }
+    std::uint8_t* row(int y) { return bytes_.get() + static_cast<std::size_t>(y) * stride; }
+    const std::uint8_t* row(int y) const { return bytes_.get() + static_cast<std::size_t>(y) * stride; }
+    std::size_t byteCount() const { return static_cast<std::size_t>(stride) * static_cast<std::size_t>(height); }
 
     // Same size and the same colours (the pad bytes are 0xff in both by rule).
     bool samePixels(const ScreenPicture& other) const;
 
 private:
-    int width_ = 0;
-    int height_ = 0;
-    int stride_ = 0;
     std::unique_ptr<std::uint8_t[], ScreenPictureRelease> bytes_;
 };
 

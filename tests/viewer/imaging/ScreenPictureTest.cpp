@@ -27,8 +27,8 @@ QByteArray WithOrientation(const QByteArray& plain, char orientation) {
 }
 
 bool PadsAreOpaque(const ScreenPicture& p) {
-    for (int y = 0; y < p.height(); ++y) {
-        for (int x = 0; x < p.width(); ++x) {
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
             if (p.row(y)[4 * x + ScreenLayout::kPad] != 0xff) {
                 return false;
             }
@@ -64,8 +64,8 @@ TEST(DecodeJpegForScreen, GivesTheColoursOfThe24BitDecodeWithOpaquePads) {
         const ScreenDecodeResult screen = DecodeJpegForScreen(f.jpeg);
         ASSERT_TRUE(rgb.ok()) << f.name;
         ASSERT_TRUE(screen.ok()) << f.name << ": " << screen.error.toStdString();
-        EXPECT_EQ(screen.picture.width(), rgb.picture.width) << f.name;
-        EXPECT_EQ(screen.picture.height(), rgb.picture.height) << f.name;
+        EXPECT_EQ(screen.picture.width, rgb.picture.width) << f.name;
+        EXPECT_EQ(screen.picture.height, rgb.picture.height) << f.name;
         EXPECT_TRUE(ToRgbPicture(screen.picture).samePixels(rgb.picture)) << f.name;
         EXPECT_TRUE(PadsAreOpaque(screen.picture)) << f.name;
     }
