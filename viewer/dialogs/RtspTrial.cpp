@@ -35,6 +35,8 @@ QString RtspTrialText(const RtspTrialResult& r) {
                                                "address (RTSP cameras mostly use 554), and that the camera is on."));
     case RtspCause::NoSuchHost:
         return WithHint(status, QStringLiteral("the server's name does not resolve. Check its spelling."));
+    case RtspCause::Unreachable:
+        return WithHint(status, QStringLiteral("there is no route to the camera's network."));
     case RtspCause::Login:
         return WithHint(status, r.loginGiven ? QStringLiteral("the camera refused the user name or password.")
                                              : QStringLiteral("the camera wants a user name and password; type "

@@ -153,6 +153,9 @@ RtspCause CauseOfError(int error) {
     switch (error) {
     case AVERROR(ECONNREFUSED):
         return RtspCause::Refused;
+    case AVERROR(EHOSTUNREACH):
+    case AVERROR(ENETUNREACH):
+        return RtspCause::Unreachable;
     case AVERROR_HTTP_UNAUTHORIZED:
     case AVERROR_HTTP_FORBIDDEN:
         return RtspCause::Login;

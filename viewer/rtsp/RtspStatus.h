@@ -21,11 +21,12 @@ enum class RtspFailure {
 // of a trial.
 enum class RtspCause {
     Unknown,
-    Refused,    // nothing listens at the port
-    NoSuchHost, // the host name does not resolve
-    NoVideo,    // the stream has no video track
-    Login,      // the server refused the credentials, or wanted some
-    Timeout,    // the server fell silent
+    Refused,     // nothing listens at the port
+    NoSuchHost,  // the host name does not resolve
+    Unreachable, // no route to the host or its network
+    NoVideo,     // the stream has no video track
+    Login,       // the server refused the credentials, or wanted some
+    Timeout,     // the server fell silent
 };
 
 // The status text of a failure ("connection failed", "authorization required", "stream ended",

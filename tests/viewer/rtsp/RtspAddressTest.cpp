@@ -95,6 +95,7 @@ TEST(RtspFailure, LibraryErrorsTellTheirCause) {
     };
     for (const Case& c : {
              Case{AVERROR(ECONNREFUSED), RtspCause::Refused},
+             Case{AVERROR(EHOSTUNREACH), RtspCause::Unreachable},
              Case{AVERROR_HTTP_UNAUTHORIZED, RtspCause::Login},
              Case{AVERROR_HTTP_FORBIDDEN, RtspCause::Login},
              Case{AVERROR_STREAM_NOT_FOUND, RtspCause::NoVideo},
