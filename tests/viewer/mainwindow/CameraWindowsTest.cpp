@@ -1,23 +1,14 @@
 // The main window's camera-window list: opening one camera window, a second Open, the state a
 // closing window hands back, the lost-camera boxes and the heartbeat's order.
 #include "platform/gui/Metrics.h"
-#include "tests/support/NginxPeer.h"
-#include "tests/support/PeerProcess.h"
-#include "tests/viewer/mainwindow/MainWindowControls.h"
-#include "tests/viewer/mainwindow/MainWindowFixture.h"
-#include "viewer/camera/CameraForm.h"
+#include "tests/viewer/mainwindow/TickedMainWindowFixture.h"
 #include "viewer/controls/NListView.h"
 #include "viewer/controls/NTreeView.h"
 #include "viewer/dialogs/HelpWindow.h"
-#include "viewer/imaging/JpegCodec.h"
-#include "viewer/net/HttpEngine.h"
-#include "viewer/util/DateTime.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QListWidget>
-#include <QTest>
-#include <QTimer>
 
 using vexa::test::Control;
 using vexa::test::ListVOf;
@@ -26,18 +17,9 @@ using vexa::test::MenuItem;
 namespace vexa {
 namespace {
 
-using test::MainWindowFixture;
 using test::RecordingMonitor;
 
-RgbPicture Flat(int width, int height) {
-    RgbPicture picture(width, height);
-    for (int y = 0; y < height; ++y) {
-        std::fill_n(picture.row(y), 3 * width, std::uint8_t{90});
-    }
-    return picture;
-}
-
-class CameraWindowsTest : public MainWindowFixture {
+class CameraWindowsTest : public test::TickedMainWindowFixture {
 protected:
     // Shown at the picture's own size, so the picture is the one decoded.
     static CameraRecord Original(CameraRecord record) {
@@ -46,33 +28,9 @@ protected:
         return record;
     }
 
-    void SetUp() override {
-        MainWindowFixture::SetUp();
-        clock_ = platform::SystemNow();
-        platform::SetClockForTest([this] { return clock_; });
-        ASSERT_TRUE(SaveJpegFile(Flat(160, 120), Paths().StartPictureFile, 80).isEmpty());
-    }
-
     TMainForm& StartWith(const QList<CameraRecord>& cameras) {
-        Prepare("General\r\nWeather\r\n");
-        for (const CameraRecord& c : cameras) {
-            Add(c);
-        }
-        TMainForm& form = Start();
-        Control<QTimer>(form, "Timer1")->stop(); // the test gives the ticks
-        return form;
+        return TickedMainWindowFixture::StartWith(cameras, "General\r\nWeather\r\n");
     }
-
-    void Tick(int seconds = 1) {
-        for (int i = 0; i < seconds; ++i) {
-            clock_ += 1.0 / kSecondsPerDay;
-            form_->Timer1Timer();
-        }
-    }
-
-    TCameraForm* Window(int camId) const { return form_->CameraWindows().Find(camId); }
-
-    platform::DateTime clock_ = 0;
 };
 
 TEST_F(CameraWindowsTest, OpeningPlacesTheWindowByTheOpeningGroup) {
@@ -120,7 +78,7 @@ TEST_F(CameraWindowsTest, AHandedOverPictureAndAddressAreTaken) {
     TMainForm& form =
         StartWith({Original(Camera(5, QStringLiteral("Pier"), 0)), Original(Camera(6, QStringLiteral("Quay"), 0))});
     CameraPicture picture;
-    picture.jpeg = EncodeJpeg(Flat(64, 48), 80);
+    picture.jpeg = EncodeJpeg(test::FlatPicture(64, 48), 80);
     platform::SockAddrIn address{};
     address.family = 2;
     address.port = 0x5000;
@@ -237,28 +195,15 @@ class StaggeredOpenTest : public CameraWindowsTest {
 protected:
     void SetUp() override {
         CameraWindowsTest::SetUp();
-        InitSockets();
-        ASSERT_TRUE(peer_.start()) << peer_.error().toStdString();
+        ASSERT_NO_FATAL_FAILURE(StartServing());
     }
-    void TearDown() override {
-        form_.reset();
-        DoneSockets();
-        CameraWindowsTest::TearDown();
-    }
-    test::NginxPeer peer_;
 };
 
 TEST_F(StaggeredOpenTest, ThreeSelectedCamerasStartTheirFirstFetches0And2And4SecondsApart) {
     QList<CameraRecord> cameras;
     const char* names[] = {"Alpha", "Bravo", "Charlie"};
     for (int i = 0; i < 3; ++i) {
-        const QString file = QStringLiteral("cam%1.jpg").arg(i);
-        const QString local = folder_.file(file);
-        ASSERT_TRUE(SaveJpegFile(Flat(200 + 10 * i, 100), local, 80).isEmpty());
-        peer_.putFile(file, Read(local), QDateTime::currentDateTime().addSecs(-60));
-        CameraRecord c = Original(Camera(20 + i, QString::fromLatin1(names[i]), 0));
-        c.URL = QString::fromUtf8(peer_.url(QLatin1Char('/') + file));
-        cameras << c;
+        cameras << Served(20 + i, QString::fromLatin1(names[i]), 200 + 10 * i, 60);
     }
     TMainForm& form = StartWith(cameras);
     form.show();

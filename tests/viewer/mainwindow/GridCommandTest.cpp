@@ -1,9 +1,6 @@
 // "Open &Grid" from the main window, a grid and a camera window sharing one camera's feed, and
 // the session coming back at the next start.
-#include "tests/support/NginxPeer.h"
-#include "tests/support/PeerProcess.h"
-#include "tests/viewer/mainwindow/MainWindowFixture.h"
-#include "viewer/camera/CameraForm.h"
+#include "tests/viewer/mainwindow/TickedMainWindowFixture.h"
 #include "viewer/controls/InsetButton.h"
 #include "viewer/controls/NListView.h"
 #include "viewer/controls/NTreeView.h"
@@ -11,11 +8,8 @@
 #include "viewer/feed/CameraFeed.h"
 #include "viewer/grid/GridCell.h"
 #include "viewer/grid/GridForm.h"
-#include "viewer/imaging/JpegCodec.h"
 #include "viewer/mainwindow/MainFormGrids.h"
-#include "viewer/net/HttpEngine.h"
 #include "viewer/storage/SessionFile.h"
-#include "viewer/util/DateTime.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -23,59 +17,27 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
 namespace vexa {
 namespace {
 
-using test::MainWindowFixture;
+using test::Control;
+using test::FlatPicture;
 
-RgbPicture Flat(int width, int height) {
-    RgbPicture picture(width, height);
-    for (int y = 0; y < height; ++y) {
-        std::fill_n(picture.row(y), 3 * width, std::uint8_t{90});
-    }
-    return picture;
-}
-
-// The main window's controls by their object names, as a user (and the help) knows them.
-template <typename T>
-T* Named(const QObject& window, const char* name) {
-    T* found = window.findChild<T*>(QLatin1String(name));
-    EXPECT_NE(found, nullptr) << "the window has no " << name;
-    return found;
-}
-
-class GridCommandTest : public MainWindowFixture {
+class GridCommandTest : public test::TickedMainWindowFixture {
 protected:
     void SetUp() override {
-        MainWindowFixture::SetUp();
-        clock_ = platform::SystemNow();
-        platform::SetClockForTest([this] { return clock_; });
-        ASSERT_TRUE(SaveJpegFile(Flat(160, 120), Paths().StartPictureFile, 80).isEmpty());
+        TickedMainWindowFixture::SetUp();
+        tickWaitMs_ = 20;
     }
 
     TMainForm& StartWith(const QList<CameraRecord>& cameras) {
-        Prepare("General\r\nWeather\r\nEmpty\r\n");
-        for (const CameraRecord& c : cameras) {
-            Add(c);
-        }
-        TMainForm& form = Start();
-        Named<QTimer>(form, "Timer1")->stop(); // the test gives the ticks
+        TMainForm& form = TickedMainWindowFixture::StartWith(cameras, "General\r\nWeather\r\nEmpty\r\n");
         form.show();
         Activate();
         return form;
-    }
-
-    void Tick(int seconds = 1) {
-        for (int i = 0; i < seconds; ++i) {
-            clock_ += 1.0 / kSecondsPerDay;
-            form_->Timer1Timer();
-            QTest::qWait(20);
-        }
     }
 
     std::vector<TGridForm*> Grids() const { return form_->Grids().Windows().Windows(); }
@@ -92,9 +54,9 @@ protected:
         form_->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
     }
-    TNTreeView* Tree() const { return Named<TNTreeView>(*form_, "Tree"); }
-    TNListView* ListV() const { return Named<TNListView>(*form_, "ListV"); }
-    QAction* Item(const char* name) const { return Named<QAction>(*form_, name); }
+    TNTreeView* Tree() const { return Control<TNTreeView>(*form_, "Tree"); }
+    TNListView* ListV() const { return Control<TNListView>(*form_, "ListV"); }
+    QAction* Item(const char* name) const { return Control<QAction>(*form_, name); }
 
     void SelectCabinet(int row) {
         Activate();
@@ -112,8 +74,6 @@ protected:
         }
         ASSERT_EQ(form_->FocusedList(), FocusList::CameraList);
     }
-
-    platform::DateTime clock_ = 0;
 };
 
 TEST_F(GridCommandTest, OpenGridShowsTheSelectedCabinetsOwnCamerasOrTheChosenOnes) {
@@ -123,11 +83,11 @@ TEST_F(GridCommandTest, OpenGridShowsTheSelectedCabinetsOwnCamerasOrTheChosenOne
     ASSERT_NE(openGrid, nullptr);
     EXPECT_EQ(openGrid->text(), QStringLiteral("Open &Grid"));
     EXPECT_EQ(openGrid->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
-    QToolButton* button = Named<QToolButton>(form, "SpeedButton12");
+    QToolButton* button = Control<QToolButton>(form, "SpeedButton12");
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->toolTip(), QStringLiteral("Open grid window"));
-    EXPECT_NE(Named<QMenu>(form, "TPopup")->findChild<QAction*>(QStringLiteral("TOpenGrid")), nullptr);
-    EXPECT_NE(Named<QMenu>(form, "VPopup")->findChild<QAction*>(QStringLiteral("VOpenGrid")), nullptr);
+    EXPECT_NE(Control<QMenu>(form, "TPopup")->findChild<QAction*>(QStringLiteral("TOpenGrid")), nullptr);
+    EXPECT_NE(Control<QMenu>(form, "VPopup")->findChild<QAction*>(QStringLiteral("VOpenGrid")), nullptr);
 
     SelectCabinet(0);
     QTest::keyClick(Tree(), Qt::Key_G, Qt::ControlModifier);
@@ -188,7 +148,7 @@ TEST_F(GridCommandTest, RenamingOrDeletingACameraReachesItsGridCell) {
 
     SelectInList({0}); // Harbour
     ASSERT_EQ(ListV()->item(0)->text(), QStringLiteral("Harbour"));
-    Named<QToolButton>(form, "SpeedButton3")->click();
+    Control<QToolButton>(form, "SpeedButton3")->click();
     ASSERT_EQ(grid->CellCount(), 1);
     EXPECT_EQ(grid->Cell(0)->CamId(), 5);
 }
@@ -217,14 +177,8 @@ class SharedFeedTest : public GridCommandTest {
 protected:
     void SetUp() override {
         GridCommandTest::SetUp();
-        InitSockets();
         peer_.logRequests();
-        ASSERT_TRUE(peer_.start()) << peer_.error().toStdString();
-    }
-    void TearDown() override {
-        form_.reset();
-        DoneSockets();
-        GridCommandTest::TearDown();
+        ASSERT_NO_FATAL_FAILURE(StartServing());
     }
     int Requests(const QString& path) const {
         QFile log(peer_.requestLog());
@@ -237,12 +191,11 @@ protected:
         }
         return count;
     }
-    test::NginxPeer peer_;
 };
 
 TEST_F(SharedFeedTest, AGridCellAndItsCameraWindowAreFetchedOncePerInterval) {
     const QString path = QStringLiteral("/pier.jpg");
-    peer_.putFile(path, EncodeJpeg(Flat(320, 240)), QDateTime::currentDateTime().addSecs(-60));
+    peer_.putFile(path, EncodeJpeg(FlatPicture(320, 240)), QDateTime::currentDateTime().addSecs(-60));
     CameraRecord pier = Camera(5, QStringLiteral("Pier"), 0);
     pier.URL = QString::fromUtf8(peer_.url(path));
     pier.Interval = 5;
@@ -316,7 +269,7 @@ TEST_F(GridCommandTest, TheSessionComesBackAtTheNextStartWithoutTheCamerasDelete
     Write(SessionFile::AtPaths().fileName(), Read(SessionFile::AtPaths().fileName()) + "window 5 x\ngrid -1 0\n");
 
     TMainForm& again = Start();
-    Named<QTimer>(again, "Timer1")->stop();
+    Control<QTimer>(again, "Timer1")->stop();
     again.show();
     again.RestoreSession();
     ASSERT_NE(again.CameraWindows().Find(5), nullptr);

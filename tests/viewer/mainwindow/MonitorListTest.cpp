@@ -4,22 +4,13 @@
 #include "platform/HostLookup.h"
 #include "platform/gui/Metrics.h"
 #include "platform/gui/WindowBounds.h"
-#include "tests/support/NginxPeer.h"
-#include "tests/support/PeerProcess.h"
-#include "tests/viewer/mainwindow/MainWindowControls.h"
-#include "tests/viewer/mainwindow/MainWindowFixture.h"
-#include "viewer/camera/CameraForm.h"
+#include "tests/viewer/mainwindow/TickedMainWindowFixture.h"
 #include "viewer/controls/InsetButton.h"
 #include "viewer/controls/NListView.h"
 #include "viewer/controls/NReportView.h"
 #include "viewer/controls/NTreeView.h"
 #include "viewer/dialogs/OptionsDlg.h"
-#include "viewer/imaging/JpegCodec.h"
-#include "viewer/mainwindow/MainFormMonitor.h"
-#include "viewer/monitor/CamMon.h"
 #include "viewer/monitor/MonitorPanel.h"
-#include "viewer/net/HttpEngine.h"
-#include "viewer/util/DateTime.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,68 +34,16 @@ using vexa::test::TreeOf;
 namespace vexa {
 namespace {
 
-RgbPicture Flat(int width, int height, std::uint8_t level = 90) {
-    RgbPicture picture(width, height);
-    for (int y = 0; y < height; ++y) {
-        std::fill_n(picture.row(y), 3 * width, level);
-    }
-    return picture;
-}
+using test::FlatPicture;
 
-class MonitorListTest : public test::MainWindowFixture {
+class MonitorListTest : public test::TickedMainWindowFixture {
 protected:
     void SetUp() override {
-        MainWindowFixture::SetUp();
-        clock_ = platform::SystemNow();
-        platform::SetClockForTest([this] { return clock_; });
-        ASSERT_TRUE(SaveJpegFile(Flat(160, 120), Paths().StartPictureFile, 80).isEmpty());
-        InitSockets();
-        ASSERT_TRUE(peer_.start()) << peer_.error().toStdString();
+        TickedMainWindowFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StartServing());
     }
 
-    void TearDown() override {
-        form_.reset();
-        platform::WaitForLookups(5000);
-        DoneSockets();
-        MainWindowFixture::TearDown();
-    }
-
-    // A camera whose picture (width x 100) nginx serves, modified `ageSeconds` ago.
-    CameraRecord Served(int id, const QString& desc, int width, int ageSeconds) {
-        const QString file = QStringLiteral("cam%1.jpg").arg(id);
-        const QString local = folder_.file(file);
-        EXPECT_TRUE(SaveJpegFile(Flat(width, 100, static_cast<std::uint8_t>(id * 10)), local, 80).isEmpty());
-        peer_.putFile(file, Read(local), QDateTime::currentDateTime().addSecs(-ageSeconds));
-        CameraRecord c = Camera(id, desc, 0);
-        c.VResizable = false;
-        c.VOriginal = true;
-        c.URL = QString::fromUtf8(peer_.url(QLatin1Char('/') + file));
-        return c;
-    }
-
-    TMainForm& StartWith(const QList<CameraRecord>& cameras) {
-        Prepare("General\r\n");
-        for (const CameraRecord& c : cameras) {
-            Add(c);
-        }
-        TMainForm& form = Start();
-        Control<QTimer>(form, "Timer1")->stop(); // the test gives the ticks
-        form.show();
-        form.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
-        return form;
-    }
-
-    void Tick(int seconds = 1) {
-        for (int i = 0; i < seconds; ++i) {
-            clock_ += 1.0 / kSecondsPerDay;
-            form_->Timer1Timer();
-        }
-    }
-
-    MonitorChain& Chain() const { return dynamic_cast<MainFormMonitor&>(*form_->Monitor()).Chain(); }
-    TCamMon* Entry(int camId) const { return Chain().FindByCamera(camId); }
-    TCameraForm* Window(int camId) const { return form_->CameraWindows().Find(camId); }
+    TMainForm& StartWith(const QList<CameraRecord>& cameras) { return StartShown(cameras); }
 
     QStringList Rows() const {
         QStringList rows;
@@ -123,22 +62,6 @@ protected:
     void ClickMonitorRow(int row, Qt::KeyboardModifiers modifiers = {}) {
         Click(ListMOf(*form_), ListMOf(*form_)->visualItemRect(ListMOf(*form_)->topLevelItem(row)), modifiers);
     }
-
-    static bool WaitForChecks(const TCamMon& entry) {
-        return test::RunEventsUntil(
-            [&entry] {
-                for (const auto& fetch : entry.Fetches()) {
-                    if (!fetch->Done) {
-                        return false;
-                    }
-                }
-                return true;
-            },
-            15000);
-    }
-
-    platform::DateTime clock_ = 0;
-    test::NginxPeer peer_;
 };
 
 TEST_F(MonitorListTest, TheMonitorCommandTogglesOneCameraAndStaggersSeveral) {
@@ -259,7 +182,7 @@ TEST_F(MonitorListTest, AnIpv6AddressFoundByTheMonitorIsHandedToTheWindow) {
     }
     test::NginxPeer peer6;
     peer6.listenOnIpv6();
-    const QByteArray picture = EncodeJpeg(Flat(200, 100), 80);
+    const QByteArray picture = EncodeJpeg(FlatPicture(200, 100), 80);
     peer6.putFile(QStringLiteral("cam.jpg"), picture, QDateTime::currentDateTime().addSecs(-5));
     ASSERT_TRUE(peer6.start()) << peer6.error().toStdString();
     platform::SockAddrIn v6;

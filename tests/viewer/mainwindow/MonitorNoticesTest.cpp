@@ -1,116 +1,54 @@
 // The monitor's desktop notices as the main window sends them to a notification service on a
 // private session bus, and what a click on one does. nginx on 127.0.0.1 serves the pictures.
 #include "viewer/mainwindow/MonitorNotices.h"
-#include "platform/HostLookup.h"
-#include "tests/support/NginxPeer.h"
 #include "tests/support/NotificationPeers.h"
-#include "tests/support/PeerProcess.h"
-#include "tests/viewer/mainwindow/MainWindowControls.h"
-#include "tests/viewer/mainwindow/MainWindowFixture.h"
-#include "viewer/camera/CameraForm.h"
+#include "tests/viewer/mainwindow/TickedMainWindowFixture.h"
 #include "viewer/controls/ModalResult.h"
 #include "viewer/controls/NListView.h"
 #include "viewer/dialogs/PassForm.h"
-#include "viewer/imaging/JpegCodec.h"
-#include "viewer/mainwindow/MainFormMonitor.h"
 #include "viewer/mainwindow/TrayIcon.h"
 #include "viewer/mainwindow/WindowGroup.h"
-#include "viewer/monitor/CamMon.h"
-#include "viewer/net/HttpEngine.h"
 #include "viewer/storage/TrayPassword.h"
-#include "viewer/util/DateTime.h"
 
 #include <QLineEdit>
-#include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 namespace vexa {
 namespace {
 
-RgbPicture Flat(int width, int height, std::uint8_t level) {
-    RgbPicture picture(width, height);
-    for (int y = 0; y < height; ++y) {
-        std::fill_n(picture.row(y), 3 * width, level);
-    }
-    return picture;
-}
-
-class MonitorNoticesTest : public test::MainWindowFixture {
+class MonitorNoticesTest : public test::TickedMainWindowFixture {
 protected:
     void SetUp() override {
-        MainWindowFixture::SetUp();
+        TickedMainWindowFixture::SetUp();
         ASSERT_TRUE(bus_.start()) << bus_.error().toStdString();
         ASSERT_TRUE(service_.start(bus_.address()));
         savedBus_ = qgetenv("DBUS_SESSION_BUS_ADDRESS");
         qputenv("DBUS_SESSION_BUS_ADDRESS", bus_.address().toLocal8Bit());
-        clock_ = platform::SystemNow();
-        platform::SetClockForTest([this] { return clock_; });
-        ASSERT_TRUE(SaveJpegFile(Flat(160, 120, 90), Paths().StartPictureFile, 80).isEmpty());
         TrayIcon::SetAvailabilityForTest([] { return true; });
-        InitSockets();
-        ASSERT_TRUE(peer_.start()) << peer_.error().toStdString();
+        ASSERT_NO_FATAL_FAILURE(StartServing());
     }
     void TearDown() override {
-        form_.reset();
-        platform::WaitForLookups(5000);
-        DoneSockets();
+        TickedMainWindowFixture::TearDown();
         TrayIcon::SetAvailabilityForTest(nullptr);
         SetPassFormRunnerForTest(nullptr);
         qputenv("DBUS_SESSION_BUS_ADDRESS", savedBus_);
-        MainWindowFixture::TearDown();
     }
 
-    // A camera whose picture (width x 100) nginx serves, modified `ageSeconds` ago.
+    // Checked every 5 seconds.
     CameraRecord Served(int id, const QString& desc, int width, int ageSeconds) {
-        const QString file = QStringLiteral("cam%1.jpg").arg(id);
-        const QString local = folder_.file(file);
-        EXPECT_TRUE(SaveJpegFile(Flat(width, 100, static_cast<std::uint8_t>(id * 10)), local, 80).isEmpty());
-        peer_.putFile(file, Read(local), QDateTime::currentDateTime().addSecs(-ageSeconds));
-        CameraRecord c = Camera(id, desc, 0);
-        c.VResizable = false;
-        c.VOriginal = true;
+        CameraRecord c = TickedMainWindowFixture::Served(id, desc, width, ageSeconds);
         c.Interval = 5;
-        c.URL = QString::fromUtf8(peer_.url(QLatin1Char('/') + file));
         return c;
     }
 
     TMainForm& StartWatching(const CameraRecord& camera) {
-        Prepare("General\r\n");
-        Add(camera);
-        TMainForm& form = Start();
-        test::Control<QTimer>(form, "Timer1")->stop(); // the test gives the ticks
-        form.show();
-        form.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+        TMainForm& form = StartShown({camera});
         test::ListVOf(form)->setFocus();
         test::ListVOf(form)->setCurrentRow(0);
         test::Button(form, "SpeedButton7")->click();
         return form;
     }
 
-    void Tick(int seconds = 1) {
-        for (int i = 0; i < seconds; ++i) {
-            clock_ += 1.0 / kSecondsPerDay;
-            form_->Timer1Timer();
-        }
-    }
-    TCamMon* Entry(int camId) const {
-        return dynamic_cast<MainFormMonitor&>(*form_->Monitor()).Chain().FindByCamera(camId);
-    }
-    TCameraForm* Window(int camId) const { return form_->CameraWindows().Find(camId); }
-    bool WaitForChecks(const TCamMon& entry) const {
-        return test::RunEventsUntil(
-            [&entry] {
-                for (const auto& fetch : entry.Fetches()) {
-                    if (!fetch->Done) {
-                        return false;
-                    }
-                }
-                return true;
-            },
-            15000);
-    }
     bool WaitForNotices(std::size_t count) const {
         return test::RunEventsUntil([&] { return service_.received().size() >= count; }, 10000);
     }
@@ -122,8 +60,6 @@ protected:
     test::PrivateSessionBus bus_;
     test::RecordingNotificationService service_;
     QByteArray savedBus_;
-    platform::DateTime clock_ = 0;
-    test::NginxPeer peer_;
 };
 
 TEST_F(MonitorNoticesTest, AWindowTheMonitorOpensIsToldAndTheNoticesClickBringsItToTheFront) {
@@ -212,7 +148,7 @@ TEST_F(MonitorNoticesTest, StaleAndRecoveredAreToldWithThePictureAndTheClickOpen
 
     // A changed picture, still older than the limit: recovered, replacing the stale notice.
     const QString local = folder_.file(QStringLiteral("cam10.jpg"));
-    ASSERT_TRUE(SaveJpegFile(Flat(90, 100, 200), local, 80).isEmpty());
+    ASSERT_TRUE(SaveJpegFile(test::FlatPicture(90, 100, 200), local, 80).isEmpty());
     peer_.putFile(QStringLiteral("cam10.jpg"), Read(local), QDateTime::currentDateTime().addSecs(-1800));
     Tick(5);
     ASSERT_TRUE(WaitForChecks(*entry));
