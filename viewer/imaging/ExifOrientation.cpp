@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 
 namespace vexa {
 namespace {
@@ -110,17 +111,14 @@ int ReadExifOrientation(const QByteArray& jpeg) {
     return kUpright;
 }
 
-RgbPicture OrientPicture(const RgbPicture& picture, int orientation) {
-    if (orientation < 2 || orientation > 8 || picture.empty()) {
-        return picture;
-    }
-    const int w = picture.width;
-    const int h = picture.height;
-    const bool swaps = orientation >= 5;
-    RgbPicture out(swaps ? h : w, swaps ? w : h);
-    for (int y = 0; y < out.height; ++y) {
-        std::uint8_t* dst = out.row(y);
-        for (int x = 0; x < out.width; ++x) {
+namespace {
+
+// out (ow × oh) from the picture of w × h, `size` bytes a pixel.
+void OrientPixels(int orientation, int w, int h, int size, const std::function<const std::uint8_t*(int)>& in,
+                  const std::function<std::uint8_t*(int)>& out, int ow, int oh) {
+    for (int y = 0; y < oh; ++y) {
+        std::uint8_t* dst = out(y);
+        for (int x = 0; x < ow; ++x) {
             int sx = x;
             int sy = y;
             switch (orientation) {
@@ -153,9 +151,35 @@ RgbPicture OrientPicture(const RgbPicture& picture, int orientation) {
             default:
                 break;
             }
-            std::memcpy(dst + 3 * x, picture.row(sy) + 3 * sx, 3);
+            std::memcpy(dst + size * x, in(sy) + size * sx, static_cast<std::size_t>(size));
         }
     }
+}
+
+} // namespace
+
+RgbPicture OrientPicture(const RgbPicture& picture, int orientation) {
+    if (orientation < 2 || orientation > 8 || picture.empty()) {
+        return picture;
+    }
+    const bool swaps = orientation >= 5;
+    RgbPicture out(swaps ? picture.height : picture.width, swaps ? picture.width : picture.height);
+    OrientPixels(
+        orientation, picture.width, picture.height, 3, [&](int y) { return picture.row(y); },
+        [&](int y) { return out.row(y); }, out.width, out.height);
+    return out;
+}
+
+ScreenPicture OrientPicture(const ScreenPicture& picture, int orientation) {
+    if (orientation < 2 || orientation > 8 || picture.empty()) {
+        return picture.Copy();
+    }
+    const bool swaps = orientation >= 5;
+    ScreenPicture out =
+        ScreenPicture::ToOverwrite(swaps ? picture.height : picture.width, swaps ? picture.width : picture.height);
+    OrientPixels(
+        orientation, picture.width, picture.height, 4, [&](int y) { return picture.row(y); },
+        [&](int y) { return out.row(y); }, out.width, out.height);
     return out;
 }
 

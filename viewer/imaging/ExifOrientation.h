@@ -1,6 +1,7 @@
 #pragma once
 
 #include "viewer/imaging/RgbPicture.h"
+#include "viewer/imaging/ScreenPicture.h"
 
 #include <QByteArray>
 
@@ -14,5 +15,6 @@ int ReadExifOrientation(const QByteArray& jpeg);
 // The picture turned and mirrored so that it stands upright for an orientation 1..8; other
 // values leave it as it is. Orientations 5 to 8 swap width and height.
 RgbPicture OrientPicture(const RgbPicture& picture, int orientation);
+ScreenPicture OrientPicture(const ScreenPicture& picture, int orientation);
 
 } // namespace vexa

@@ -137,6 +137,23 @@ void ApplyGammaTable(RgbPicture& picture, const GammaTable& table) {
     ApplyGammaTableWith(GammaKernel::Auto, picture, table);
 }
 
+void ApplyGammaTable(ScreenPicture& picture, const GammaTable& table) {
+    if (picture.empty()) {
+        return;
+    }
+    // One run over every byte: the pad byte is 0xff, which a gamma curve keeps.
+    MapBytes(GammaKernel::Auto, picture.row(0), picture.row(0), picture.byteCount(), table);
+    if (table[0xff] == 0xff) {
+        return;
+    }
+    for (int y = 0; y < picture.height; ++y) {
+        std::uint8_t* p = picture.row(y) + ScreenLayout::kPad;
+        for (int x = 0; x < picture.width; ++x, p += 4) {
+            *p = 0xff;
+        }
+    }
+}
+
 void MapGammaTableWith(GammaKernel kernel, const RgbPicture& source, RgbPicture& destination, const GammaTable& table) {
     if (destination.width != source.width || destination.height != source.height) {
         destination = RgbPicture(source.width, source.height);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "viewer/imaging/RgbPicture.h"
+#include "viewer/imaging/ScreenPicture.h"
 
 #include <QString>
 #include <array>
@@ -26,6 +27,8 @@ RgbPicture ApplyGamma(const RgbPicture& picture, int position);
 void ApplyGammaInto(const RgbPicture& picture, int position, RgbPicture& adjusted);
 // In place, through a ready table. Works with any table, not only gamma curves.
 void ApplyGammaTable(RgbPicture& picture, const GammaTable& table);
+// The same for the screen's layout: the colours go through the table, the pad bytes stay 0xff.
+void ApplyGammaTable(ScreenPicture& picture, const GammaTable& table);
 
 // Which implementation maps the bytes. Every kernel gives identical bytes; Auto picks the
 // fastest one the processor supports.

@@ -14,9 +14,15 @@
 #include <jpeglib.h>
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace vexa {
 namespace {
+
+std::atomic<std::uint64_t>& DecodeCounter() {
+    static std::atomic<std::uint64_t> counter{0};
+    return counter;
+}
 
 // libjpeg reports through this: an error jumps back to the caller's setjmp instead of exiting.
 // A warning about the picture data (cut short, damaged) is remembered: the decoder would make
@@ -114,9 +120,46 @@ DecodeResult Failure(const QString& reason) {
     return result;
 }
 
+// What a decode writes into: the viewer's 24-bit pictures, or the screen's 32-bit layout.
+struct RgbTarget {
+    using Picture = RgbPicture;
+    static constexpr J_COLOR_SPACE kSpace = JCS_RGB;
+    static constexpr int kComponents = 3;
+    static Picture Make(int w, int h) { return RgbPicture(w, h); }
+    static Picture Orient(const Picture& p, int orientation) { return OrientPicture(p, orientation); }
+};
+
+struct ScreenTarget {
+    using Picture = ScreenPicture;
+    // libjpeg-turbo fills the pad byte with 0xff, as the layout wants.
+    static constexpr J_COLOR_SPACE kSpace = ScreenLayout::kLittle ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+    static constexpr int kComponents = 4;
+    // Every row is written by the decode, or the picture is thrown away.
+    static Picture Make(int w, int h) { return ScreenPicture::ToOverwrite(w, h); }
+    static Picture Orient(const Picture& p, int orientation) { return OrientPicture(p, orientation); }
+};
+
+// The smallest DCT scaling (1/8, 1/4, 1/2) whose picture still covers `atLeast` on both sides;
+// 1 when none does or no size is asked for.
+int ScaleDenominator(JDIMENSION width, JDIMENSION height, int atLeastWidth, int atLeastHeight) {
+    if (atLeastWidth <= 0 || atLeastHeight <= 0) {
+        return 1;
+    }
+    for (const JDIMENSION denominator : {8u, 4u, 2u}) {
+        const JDIMENSION w = (width + denominator - 1) / denominator;
+        const JDIMENSION h = (height + denominator - 1) / denominator;
+        if (w >= static_cast<JDIMENSION>(atLeastWidth) && h >= static_cast<JDIMENSION>(atLeastHeight)) {
+            return static_cast<int>(denominator);
+        }
+    }
+    return 1;
+}
+
 // Everything that libjpeg may leave through longjmp lives in the caller's objects, so no
-// destructor is skipped.
-bool RunDecode(Decompressor& d, ErrorManager& err, const QByteArray& data, RgbPicture& picture, QString& reason) {
+// destructor is skipped. `atLeast` is in the file's own orientation.
+template <class Target>
+bool RunDecode(Decompressor& d, ErrorManager& err, const QByteArray& data, typename Target::Picture& picture,
+               QString& reason, int atLeastWidth, int atLeastHeight) {
     if (setjmp(err.jump) != 0) {
         reason = QString::fromLatin1(err.message);
         return false;
@@ -129,8 +172,9 @@ bool RunDecode(Decompressor& d, ErrorManager& err, const QByteArray& data, RgbPi
                  static_cast<unsigned long>(data.size()));
     jpeg_read_header(&d.info, TRUE);
     d.info.scale_num = 1;
-    d.info.scale_denom = 1;
-    d.info.out_color_space = JCS_RGB;
+    d.info.scale_denom =
+        static_cast<unsigned>(ScaleDenominator(d.info.image_width, d.info.image_height, atLeastWidth, atLeastHeight));
+    d.info.out_color_space = Target::kSpace;
     d.info.dct_method = JDCT_ISLOW;
     d.info.do_fancy_upsampling = TRUE;
     d.info.buffered_image = FALSE;
@@ -142,12 +186,12 @@ bool RunDecode(Decompressor& d, ErrorManager& err, const QByteArray& data, RgbPi
         return false;
     }
     jpeg_start_decompress(&d.info);
-    if (d.info.output_components != 3 || d.info.output_width == 0 || d.info.output_height == 0) {
+    if (d.info.output_components != Target::kComponents || d.info.output_width == 0 || d.info.output_height == 0) {
         reason = QStringLiteral("unsupported picture");
         return false;
     }
     try {
-        picture = RgbPicture(static_cast<int>(d.info.output_width), static_cast<int>(d.info.output_height));
+        picture = Target::Make(static_cast<int>(d.info.output_width), static_cast<int>(d.info.output_height));
     } catch (const std::bad_alloc&) {
         reason = QStringLiteral("out of memory");
         return false;
@@ -189,17 +233,19 @@ bool RunHeader(Decompressor& d, ErrorManager& err, std::FILE* file, const QByteA
     return result == JPEG_HEADER_OK && !err.truncated && d.info.image_width > 0 && d.info.image_height > 0;
 }
 
-bool RunEncode(Compressor& c, ErrorManager& err, const RgbPicture& picture, int quality) {
+template <class Target>
+bool RunEncode(Compressor& c, ErrorManager& err, const typename Target::Picture& picture, int width, int height,
+               int quality) {
     if (setjmp(err.jump) != 0) {
         return false;
     }
     jpeg_create_compress(&c.info);
     c.created = true;
     jpeg_mem_dest(&c.info, &c.buffer, &c.size);
-    c.info.image_width = static_cast<JDIMENSION>(picture.width);
-    c.info.image_height = static_cast<JDIMENSION>(picture.height);
-    c.info.input_components = 3;
-    c.info.in_color_space = JCS_RGB;
+    c.info.image_width = static_cast<JDIMENSION>(width);
+    c.info.image_height = static_cast<JDIMENSION>(height);
+    c.info.input_components = Target::kComponents;
+    c.info.in_color_space = Target::kSpace;
     jpeg_set_defaults(&c.info);
     jpeg_set_quality(&c.info, quality, TRUE);
     jpeg_start_compress(&c.info, TRUE);
@@ -211,13 +257,48 @@ bool RunEncode(Compressor& c, ErrorManager& err, const RgbPicture& picture, int 
     return true;
 }
 
-} // namespace
+template <class Target>
+QByteArray Encode(const typename Target::Picture& picture, int width, int height, int quality) {
+    if (width <= 0 || height <= 0) {
+        return {};
+    }
+    ErrorManager err;
+    Compressor c;
+    InstallErrorManager(err, *reinterpret_cast<jpeg_common_struct*>(&c.info));
+    if (!RunEncode<Target>(c, err, picture, width, height, quality)) {
+        return {};
+    }
+    return QByteArray(reinterpret_cast<const char*>(c.buffer), static_cast<qsizetype>(c.size));
+}
 
-namespace {
-
-std::atomic<std::uint64_t>& DecodeCounter() {
-    static std::atomic<std::uint64_t> counter{0};
-    return counter;
+template <class Target, class Result>
+Result Decode(const QByteArray& data, int atLeastWidth, int atLeastHeight) {
+    DecodeCounter().fetch_add(1, std::memory_order_relaxed);
+    Result result;
+    if (data.isEmpty()) {
+        result.error = QStringLiteral("empty file");
+        return result;
+    }
+    const int orientation = ReadExifOrientation(data);
+    if (orientation >= 5) {
+        std::swap(atLeastWidth, atLeastHeight); // the file's sides are the other way round
+    }
+    ErrorManager err;
+    Decompressor d;
+    InstallErrorManager(err, *reinterpret_cast<jpeg_common_struct*>(&d.info));
+    if (!RunDecode<Target>(d, err, data, result.picture, result.error, atLeastWidth, atLeastHeight)) {
+        result.picture = typename Target::Picture();
+        if (result.error.isEmpty()) {
+            result.error = QStringLiteral("not a picture");
+        }
+        return result;
+    }
+    // Cameras mounted sideways or upside down say so in the header; every view, size rule and
+    // Save As then works on the picture as it should be looked at.
+    if (orientation != 1) {
+        result.picture = Target::Orient(result.picture, orientation);
+    }
+    return result;
 }
 
 } // namespace
@@ -227,27 +308,15 @@ std::uint64_t JpegDecodeCount() {
 }
 
 DecodeResult DecodeJpeg(const QByteArray& data) {
-    DecodeCounter().fetch_add(1, std::memory_order_relaxed);
-    if (data.isEmpty()) {
-        return Failure(QStringLiteral("empty file"));
-    }
-    ErrorManager err;
-    Decompressor d;
-    InstallErrorManager(err, *reinterpret_cast<jpeg_common_struct*>(&d.info));
-    DecodeResult result;
-    if (!RunDecode(d, err, data, result.picture, result.error)) {
-        result.picture = RgbPicture();
-        if (result.error.isEmpty()) {
-            result.error = QStringLiteral("not a picture");
-        }
-        return result;
-    }
-    // Cameras mounted sideways or upside down say so in the header; every view, size rule and
-    // Save As then works on the picture as it should be looked at.
-    if (const int orientation = ReadExifOrientation(data); orientation != 1) {
-        result.picture = OrientPicture(result.picture, orientation);
-    }
-    return result;
+    return Decode<RgbTarget, DecodeResult>(data, 0, 0);
+}
+
+DecodeResult DecodeJpegAtLeast(const QByteArray& data, int minWidth, int minHeight) {
+    return Decode<RgbTarget, DecodeResult>(data, minWidth, minHeight);
+}
+
+ScreenDecodeResult DecodeJpegForScreen(const QByteArray& data) {
+    return Decode<ScreenTarget, ScreenDecodeResult>(data, 0, 0);
 }
 
 // As large as the biggest body a fetch keeps.
@@ -299,16 +368,11 @@ bool HasJpegHeader(const QByteArray& data) {
 }
 
 QByteArray EncodeJpeg(const RgbPicture& picture, int quality) {
-    if (picture.empty()) {
-        return {};
-    }
-    ErrorManager err;
-    Compressor c;
-    InstallErrorManager(err, *reinterpret_cast<jpeg_common_struct*>(&c.info));
-    if (!RunEncode(c, err, picture, quality)) {
-        return {};
-    }
-    return QByteArray(reinterpret_cast<const char*>(c.buffer), static_cast<qsizetype>(c.size));
+    return Encode<RgbTarget>(picture, picture.width, picture.height, quality);
+}
+
+QByteArray EncodeJpeg(const ScreenPicture& picture, int quality) {
+    return Encode<ScreenTarget>(picture, picture.width, picture.height, quality);
 }
 
 QString SaveJpegFile(const RgbPicture& picture, const QString& fileName, int quality) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "viewer/imaging/RgbPicture.h"
+#include "viewer/imaging/ScreenPicture.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,6 +22,20 @@ struct DecodeResult {
 // a scan ended early, a bad code), a picture larger than kMaxDecodePixels and one with more
 // than kMaxProgressiveScans scans end as a failure, never as a crash or an exit.
 DecodeResult DecodeJpeg(const QByteArray& data);
+// As DecodeJpeg, but through the decoder's own scaling at the smallest of 1/8, 1/4 and 1/2 of
+// the size (each side rounded up) that still covers minWidth × minHeight upright; at full size
+// when none does. Far cheaper than a full decode for a picture shown small.
+DecodeResult DecodeJpegAtLeast(const QByteArray& data, int minWidth, int minHeight);
+
+struct ScreenDecodeResult {
+    ScreenPicture picture;
+    QString error; // empty on success
+    bool ok() const { return error.isEmpty(); }
+};
+
+// As DecodeJpeg, straight into the screen's 32-bit layout (the same colours), so a window
+// paints it without converting.
+ScreenDecodeResult DecodeJpegForScreen(const QByteArray& data);
 DecodeResult DecodeJpegFile(const QString& fileName);
 
 // How many decodes DecodeJpeg has begun in this process, so a benchmark can tell what was
@@ -55,6 +70,8 @@ constexpr int kStreamFrameQuality = 90;
 
 // Encodes a picture as a colour JPEG. Returns an empty array for an empty picture.
 QByteArray EncodeJpeg(const RgbPicture& picture, int quality = kSaveQuality);
+// The same bytes as for the picture's 24-bit copy.
+QByteArray EncodeJpeg(const ScreenPicture& picture, int quality = kSaveQuality);
 
 // Encodes and writes the picture; the file is replaced only once it is completely written.
 // Returns an empty text on success, otherwise the reason.

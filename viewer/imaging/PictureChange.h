@@ -1,6 +1,7 @@
 #pragma once
 
 #include "viewer/imaging/RgbPicture.h"
+#include "viewer/imaging/ScreenPicture.h"
 
 namespace vexa {
 
@@ -10,6 +11,7 @@ namespace vexa {
 // more than kPictureChangeLevels in one colour. Coding noise moves cell means by a level or two;
 // a moved object, a light switched on or a clock overlay's digit moves its cells far more.
 bool PictureChanged(const RgbPicture& before, const RgbPicture& after);
+bool PictureChanged(const ScreenPicture& before, const ScreenPicture& after);
 
 constexpr int kPictureChangeLevels = 6;
 

@@ -36,4 +36,15 @@ RgbPicture FromQImage(const QImage& image) {
     return picture;
 }
 
+QImage ViewAsQImage(const ScreenPicture& picture) {
+    if (picture.empty()) {
+        return {};
+    }
+    return QImage(picture.row(0), picture.width, picture.height, picture.stride, QImage::Format_RGB32);
+}
+
+QImage ToQImage(const ScreenPicture& picture) {
+    return ViewAsQImage(picture).copy();
+}
+
 } // namespace vexa

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "viewer/imaging/RgbPicture.h"
+#include "viewer/imaging/ScreenPicture.h"
 
 #include <QImage>
 
@@ -13,5 +14,9 @@ QImage ToQImage(const RgbPicture& picture);
 // the picture lives unchanged.
 QImage ViewAsQImage(const RgbPicture& picture);
 RgbPicture FromQImage(const QImage& image);
+
+// The screen's layout is QImage::Format_RGB32: a view paints as a plain copy, ToQImage copies.
+QImage ViewAsQImage(const ScreenPicture& picture);
+QImage ToQImage(const ScreenPicture& picture);
 
 } // namespace vexa

@@ -1,0 +1,186 @@
+// The screen's 32-bit layout: decoded, adjusted and encoded as the 24-bit pictures are.
+#include "viewer/imaging/ScreenPicture.h"
+#include "tests/viewer/imaging/TestPictures.h"
+#include "viewer/imaging/ExifOrientation.h"
+#include "viewer/imaging/Gamma.h"
+#include "viewer/imaging/JpegCodec.h"
+#include "viewer/imaging/PictureChange.h"
+#include "viewer/imaging/QImageConvert.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace vexa;
+
+namespace {
+
+// The picture with an Exif block saying it is stored with `orientation`.
+QByteArray WithOrientation(const QByteArray& plain, char orientation) {
+    QByteArray exif("Exif\0\0II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\x06\0\0\0\0\0\0\0", 32);
+    exif[24] = orientation;
+    QByteArray turned = plain.left(2);
+    turned += "\xFF\xE1";
+    turned += static_cast<char>((exif.size() + 2) >> 8);
+    turned += static_cast<char>((exif.size() + 2) & 0xFF);
+    return turned + exif + plain.mid(2);
+}
+
+bool PadsAreOpaque(const ScreenPicture& p) {
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            if (p.row(y)[4 * x + ScreenLayout::kPad] != 0xff) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+struct NamedFile {
+    std::string name;
+    QByteArray jpeg;
+};
+
+std::vector<NamedFile> Files() {
+    const QByteArray odd = EncodeJpeg(test::TexturedPicture(37, 23), 90);
+    std::vector<NamedFile> files = {
+        {"colour 37x23", odd},
+        {"colour 320x240", EncodeJpeg(test::TexturedPicture(320, 240, 3), 80)},
+        {"grey", test::MakeJpeg(test::JpegKind::Grayscale, 45, 31)},
+        {"progressive", test::MakeJpeg(test::JpegKind::Progressive, 64, 48)},
+    };
+    for (char o = 2; o <= 8; ++o) {
+        files.push_back({"orientation " + std::to_string(int(o)), WithOrientation(odd, o)});
+    }
+    return files;
+}
+
+} // namespace
+
+TEST(DecodeJpegForScreen, GivesTheColoursOfThe24BitDecodeWithOpaquePads) {
+    for (const NamedFile& f : Files()) {
+        const DecodeResult rgb = DecodeJpeg(f.jpeg);
+        const ScreenDecodeResult screen = DecodeJpegForScreen(f.jpeg);
+        ASSERT_TRUE(rgb.ok()) << f.name;
+        ASSERT_TRUE(screen.ok()) << f.name << ": " << screen.error.toStdString();
+        EXPECT_EQ(screen.picture.width, rgb.picture.width) << f.name;
+        EXPECT_EQ(screen.picture.height, rgb.picture.height) << f.name;
+        EXPECT_TRUE(ToRgbPicture(screen.picture).samePixels(rgb.picture)) << f.name;
+        EXPECT_TRUE(PadsAreOpaque(screen.picture)) << f.name;
+    }
+}
+
+TEST(DecodeJpegForScreen, FailsWhereThe24BitDecodeFailsAndForTheSameReason) {
+    std::vector<NamedFile> bad = {
+        {"empty", QByteArray()},
+        {"page", QByteArray("<html>no picture</html>")},
+        {"cut short", EncodeJpeg(test::TexturedPicture(64, 64), 80).left(400)},
+        {"cmyk", test::MakeJpeg(test::JpegKind::Cmyk, 16, 16)},
+    };
+    for (const test::NamedJpeg& d : test::DamagedJpegs()) {
+        bad.push_back({d.name, d.data});
+    }
+    for (const NamedFile& f : bad) {
+        const DecodeResult rgb = DecodeJpeg(f.jpeg);
+        const ScreenDecodeResult screen = DecodeJpegForScreen(f.jpeg);
+        EXPECT_FALSE(screen.ok()) << f.name;
+        EXPECT_TRUE(screen.picture.empty()) << f.name;
+        EXPECT_EQ(screen.error, rgb.error) << f.name;
+    }
+}
+
+TEST(DecodeJpegAtLeast, TakesTheSmallestScalingThatCoversTheSize) {
+    const QByteArray plain = EncodeJpeg(test::TexturedPicture(1280, 960), 80);
+    const QByteArray turned = WithOrientation(EncodeJpeg(test::TexturedPicture(64, 32), 90), 6); // 32x64 upright
+    struct Case {
+        const char* name;
+        const QByteArray& jpeg;
+        int minWidth, minHeight;
+        int width, height;
+    } cases[] = {
+        {"thumbnail", plain, 183, 137, 320, 240},
+        {"an eighth exactly", plain, 160, 120, 160, 120},
+        {"half exactly", plain, 640, 480, 640, 480},
+        {"one pixel over half", plain, 641, 480, 1280, 960},
+        {"no size asked", plain, 0, 0, 1280, 960},
+        {"larger than the picture", plain, 2000, 100, 1280, 960},
+        {"turned: sides compared upright", turned, 16, 32, 16, 32},
+        {"turned: too tall for half", turned, 16, 33, 32, 64},
+    };
+    for (const Case& c : cases) {
+        const DecodeResult r = DecodeJpegAtLeast(c.jpeg, c.minWidth, c.minHeight);
+        ASSERT_TRUE(r.ok()) << c.name;
+        EXPECT_EQ(r.picture.width, c.width) << c.name;
+        EXPECT_EQ(r.picture.height, c.height) << c.name;
+    }
+    // At full size it is the plain decode.
+    EXPECT_TRUE(DecodeJpegAtLeast(plain, 641, 480).picture.samePixels(DecodeJpeg(plain).picture));
+}
+
+TEST(EncodeJpeg, TheScreenLayoutGivesTheSameFileAsTheColoursIn24Bit) {
+    for (const RgbPicture& p : {test::TexturedPicture(37, 23), test::NoisePicture(64, 48, 7)}) {
+        const ScreenPicture screen = ToScreenPicture(p);
+        for (const int quality : {kSaveQuality, kStreamFrameQuality}) {
+            EXPECT_EQ(EncodeJpeg(screen, quality), EncodeJpeg(p, quality));
+        }
+    }
+    EXPECT_TRUE(EncodeJpeg(ScreenPicture()).isEmpty());
+}
+
+TEST(ScreenPicture, ConvertsBothWaysAndCopiesOnlyWhenAsked) {
+    const RgbPicture rgb = test::NoisePicture(640, 200, 5); // large enough for pages of its own
+    const ScreenPicture screen = ToScreenPicture(rgb);
+    EXPECT_TRUE(PadsAreOpaque(screen));
+    EXPECT_TRUE(ToRgbPicture(screen).samePixels(rgb));
+    const ScreenPicture copy = screen.Copy();
+    EXPECT_NE(copy.row(0), screen.row(0));
+    EXPECT_TRUE(copy.samePixels(screen));
+    // What a window paints is the colour itself.
+    const QImage view = ViewAsQImage(screen);
+    ASSERT_EQ(view.format(), QImage::Format_RGB32);
+    const std::uint8_t* p = rgb.row(150) + 3 * 321;
+    EXPECT_EQ(view.pixel(321, 150), qRgb(p[0], p[1], p[2]));
+    EXPECT_EQ(ToQImage(screen), view);
+    EXPECT_TRUE(ToQImage(ScreenPicture()).isNull());
+    EXPECT_TRUE(ScreenPicture::ToOverwrite(-3, 5).empty());
+}
+
+TEST(ApplyGammaTable, TheScreenLayoutMapsItsColoursAndKeepsItsPads) {
+    const RgbPicture rgb = test::TexturedPicture(33, 17);
+    GammaTable inverted{};
+    for (int v = 0; v < 256; ++v) {
+        inverted[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(255 - v);
+    }
+    for (const GammaTable& table : {MakeGammaTable(150), MakeGammaTable(40), inverted}) {
+        ScreenPicture screen = ToScreenPicture(rgb);
+        ApplyGammaTable(screen, table);
+        RgbPicture expected = rgb;
+        ApplyGammaTable(expected, table);
+        EXPECT_TRUE(ToRgbPicture(screen).samePixels(expected));
+        EXPECT_TRUE(PadsAreOpaque(screen));
+    }
+}
+
+TEST(OrientPicture, TheScreenLayoutTurnsAsThe24BitOne) {
+    const RgbPicture rgb = test::TexturedPicture(5, 3);
+    for (int o = 1; o <= 9; ++o) {
+        EXPECT_TRUE(ToRgbPicture(OrientPicture(ToScreenPicture(rgb), o)).samePixels(OrientPicture(rgb, o)))
+            << "orientation " << o;
+    }
+}
+
+TEST(PictureChanged, TheScreenLayoutJudgesAsThe24BitOne) {
+    const RgbPicture a = test::TexturedPicture(64, 48, 1);
+    RgbPicture moved = a;
+    for (int y = 16; y < 32; ++y) {
+        std::fill_n(moved.row(y) + 3 * 16, 3 * 16, std::uint8_t{255});
+    }
+    RgbPicture noisy = a;
+    noisy.row(3)[7] ^= 1;
+    for (const RgbPicture* b : std::initializer_list<const RgbPicture*>{&a, &moved, &noisy}) {
+        EXPECT_EQ(PictureChanged(ToScreenPicture(a), ToScreenPicture(*b)), PictureChanged(a, *b));
+    }
+    EXPECT_TRUE(PictureChanged(ToScreenPicture(moved), ToScreenPicture(a)));
+    EXPECT_TRUE(PictureChanged(ToScreenPicture(a), ToScreenPicture(test::TexturedPicture(64, 40))));
+}
