@@ -36,8 +36,14 @@ protected:
             offered = QDir(dialog.InitialDir).filePath(dialog.FileName);
             return std::nullopt;
         });
-        EXPECT_FALSE(saves_.SaveAs(RgbPicture(4, 4), nullptr));
+        EXPECT_FALSE(saves_.SaveAs(Shown(RgbPicture(4, 4)), nullptr));
         return offered;
+    }
+
+    // The picture on screen as the window hands it over: read when the file is written.
+    std::function<const RgbPicture&()> Shown(RgbPicture picture) {
+        shown_ = std::move(picture);
+        return [this]() -> const RgbPicture& { return shown_; };
     }
 
     static CameraPicture Fetched(const QByteArray& jpeg) {
@@ -50,6 +56,7 @@ protected:
     SettingsRecord settings_;
     PictureSaves saves_;
     const QByteArray jpeg_ = EncodeJpeg(RgbPicture(16, 12), 90);
+    RgbPicture shown_;
 };
 
 TEST_F(PictureSavesTest, AutoSaveWritesTheBytesUnderTheNextNumberAndSaveAsOffersThatFile) {
@@ -108,21 +115,25 @@ TEST_F(PictureSavesTest, AStreamSavesItsFirstFrameOfAnIntervalCodedAndNoOther) {
 }
 
 TEST_F(PictureSavesTest, SaveAsWritesThePictureShownAndReportsAFileThatCannotBeWritten) {
-    EXPECT_FALSE(saves_.SaveAs(RgbPicture(4, 4), nullptr)) << "nothing to offer yet: no dialog";
+    EXPECT_FALSE(saves_.SaveAs(Shown(RgbPicture(4, 4)), nullptr)) << "nothing to offer yet: no dialog";
     saves_.AutoSave(Fetched(jpeg_), settings_, true);
 
     const QString chosen = dir_.file(QStringLiteral("chosen.jpg"));
-    PictureSaveDialog::SetAnswerForTest([&](const PictureSaveDialog&) { return std::optional<QString>(chosen); });
-    EXPECT_TRUE(saves_.SaveAs(RgbPicture(40, 30), nullptr));
+    const auto shown = Shown(RgbPicture(40, 30));
+    PictureSaveDialog::SetAnswerForTest([&](const PictureSaveDialog&) {
+        shown_ = RgbPicture(48, 36); // a new picture came while the user chose
+        return std::optional<QString>(chosen);
+    });
+    EXPECT_TRUE(saves_.SaveAs(shown, nullptr));
     const DecodeResult saved = DecodeJpegFile(chosen);
     ASSERT_TRUE(saved.ok());
-    EXPECT_EQ(saved.picture.width, 40);
+    EXPECT_EQ(saved.picture.width, 48) << "the picture shown when the name was chosen";
     EXPECT_EQ(Offered(), chosen);
 
     const QString unwritable = dir_.file(QStringLiteral("no/such/folder/x.jpg"));
     PictureSaveDialog::SetAnswerForTest([&](const PictureSaveDialog&) { return std::optional<QString>(unwritable); });
     test::ScriptedMessages messages;
-    EXPECT_TRUE(saves_.SaveAs(RgbPicture(40, 30), nullptr));
+    EXPECT_TRUE(saves_.SaveAs(shown, nullptr));
     ASSERT_EQ(messages.asked().size(), 1);
     EXPECT_EQ(messages.asked()[0].icon, platform::MsgIcon::Error);
     EXPECT_TRUE(messages.asked()[0].text.startsWith(QStringLiteral("Cannot create file ") + unwritable))
