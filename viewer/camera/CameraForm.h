@@ -5,7 +5,8 @@
 #include "viewer/camera/WindowSizing.h"
 #include "viewer/dialogs/ChangeableWindow.h"
 #include "viewer/feed/CameraFeed.h"
-#include "viewer/imaging/RgbPicture.h"
+#include "viewer/imaging/DisplaySize.h"
+#include "viewer/imaging/ScreenPicture.h"
 
 #include <QPointer>
 #include <QString>
@@ -65,9 +66,12 @@ public:
     CameraFeed& Feed() const { return *feed_; }
     // The checksum of the last new picture; 0 when none came.
     std::uint32_t LastCrc() const { return feed_ ? feed_->LastCrc() : 0; }
-    // The picture at the size of the view (before the gamma), and its JPEG bytes.
-    const RgbPicture& Picture() const;
+    // The size of the picture in the view (empty before the first), and its JPEG bytes.
+    PictureSize Picture() const { return viewSize_; }
     const QByteArray& PictureBytes() const { return shown_.jpeg; }
+    // Whether a decoded copy of the picture is held: only from a new picture until it was
+    // painted, and for a video frame, which has no bytes to decode again.
+    bool HoldsDecodedPicture() const { return painted_ != nullptr || shown_.decoded != nullptr; }
 
     // The status row of a fetch of this window (nullptr once it was dropped).
     QLabel* StatusLabelOf(const THttpCli& fetch) const;
@@ -133,7 +137,6 @@ public:
     QString SaveDir, SaveName;
     std::int32_t SaveNum = 0;
     QString LastSaved;
-    RgbPicture Adjusted;
     bool Loading = false;
     bool Busy = false;
     bool ClosedByMenu = false;
@@ -197,7 +200,6 @@ private:
     bool ShowsStatus() const;
     ShownParts Parts() const;
     FrameExtent Frame() const;
-    const RgbPicture& Shown() const;
 
     // Controls and menus (CameraFormControls.cpp).
     void BuildControls();
@@ -216,9 +218,11 @@ private:
     void PaintBoxOnPaint(QPainter& painter, const QRect& clip);
     void PlaceGammaControls(int trackBarWidth);
 
-    // Picture (CameraFormPicture.cpp): the picture at full size, decoded again from its bytes
-    // where only a rescaled one is kept.
-    std::shared_ptr<const RgbPicture> FullSizePicture() const;
+    // Picture (CameraFormPicture.cpp): what the view shows, as painted (made again from the
+    // bytes when it was let go) and as Save As writes it.
+    const ScreenPicture& Painted();
+    RgbPicture Saved() const;
+    void LetDecodedGo();
 
     // Refresh cycle (CameraFormFetches.cpp).
     void ConnectFeed();
@@ -230,9 +234,16 @@ private:
 
     CameraHost& host_;
     std::shared_ptr<CameraFeed> feed_;
-    CameraPicture shown_;                       // the picture on screen: its bytes, not decoded
-    std::shared_ptr<const RgbPicture> picture_; // it at the size of the view
-    bool pictureIsFullSize_ = false;
+    // The picture on screen. Its bytes are kept; its decoded copy and the painted one only until
+    // painted, since the window's own buffer holds what is on screen.
+    CameraPicture shown_;
+    PictureSize fullSize_;  // upright, at its own size
+    PictureSize viewSize_;  // in the view; empty before the first picture
+    bool rescaled_ = false; // false: shown at its own size
+    int gamma_ = 100;       // the gamma applied (the track bar may be on its way elsewhere)
+    std::shared_ptr<const ScreenPicture> painted_;
+    QTimer* letGo_ = nullptr; // lets the decoded copies go a moment after the last paint
+    static constexpr int kKeepDecodedMs = 1000;
     std::unique_ptr<StatusRows> statusRows_;
     QActionGroup* mainSizeGroup_ = nullptr;
     QActionGroup* popupSizeGroup_ = nullptr;

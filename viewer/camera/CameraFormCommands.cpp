@@ -40,7 +40,7 @@ void TCameraForm::PSaveAsClick() {
 }
 
 void TCameraForm::Save1Click() {
-    const QString error = SaveJpegFile(Shown(), LastSaved, kSaveQuality);
+    const QString error = SaveJpegFile(Saved(), LastSaved, kSaveQuality);
     if (!error.isEmpty()) {
         platform::ShowBox(this, platform::AppCaption(), platform::MsgIcon::Error,
                           QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(LastSaved) +

@@ -19,10 +19,6 @@ PictureSize SizeOf(const QWidget& widget) {
     return {widget.width(), widget.height()};
 }
 
-PictureSize SizeOf(const RgbPicture& picture) {
-    return {picture.width, picture.height};
-}
-
 } // namespace
 
 void TCameraForm::SetWinBounds(int left, int top, int width, int height) {
@@ -83,7 +79,7 @@ void TCameraForm::FormResize() {
         return;
     }
     LayoutChildren();
-    const ResizeStep step = ResizeStepFor(SizeOf(*PaintBox), SizeOf(Shown()), MOriginalSize->isChecked());
+    const ResizeStep step = ResizeStepFor(SizeOf(*PaintBox), viewSize_, MOriginalSize->isChecked());
     if (step == ResizeStep::None) {
         return;
     }
@@ -105,7 +101,7 @@ void TCameraForm::PThumbnailSizeClick() {
         return;
     }
     CheckSizeView(MThumbnailSize);
-    const PictureSize bounds = ThumbnailWindowSize(SizeOf(Picture()), Parts());
+    const PictureSize bounds = ThumbnailWindowSize(viewSize_, Parts());
     SetWinBounds(x(), y(), bounds.width, bounds.height);
     ApplySizePolicy();
     // A hidden window gets its resize event only when shown; the fit must not wait for it.

@@ -120,7 +120,7 @@ public:
     // --- Source side (FeedSource.h) ---
     void SetSource(std::unique_ptr<FeedSource> source);
     void OfferPicture(CameraPicture candidate);
-    void OfferFrame(std::shared_ptr<const RgbPicture> frame, platform::DateTime ageOffset);
+    void OfferFrame(std::shared_ptr<const ScreenPicture> frame, platform::DateTime ageOffset);
     void ReportSource(const QString& text);
 
 signals:
@@ -197,7 +197,7 @@ private:
     bool knownStream_ = false; // the camera's last answer was a stream
     // The last frame judged (comparesFrames), and whether the next frame is the interval's one
     // that auto save writes.
-    std::shared_ptr<const RgbPicture> lastFrame_;
+    std::shared_ptr<const ScreenPicture> lastFrame_;
     bool frameSaveDue_ = true;
 };
 

@@ -71,7 +71,7 @@ void RtspFeedSource::FrameReady() {
         return;
     }
     // Converted only now, for the view that takes it; frames that came meanwhile were dropped.
-    auto picture = std::make_shared<RgbPicture>(source_->takePicture());
+    auto picture = std::make_shared<ScreenPicture>(source_->takePicture());
     const Delivering scope(delivering_);
     feed_->OfferFrame(std::move(picture), FreshAge());
 }
@@ -92,7 +92,7 @@ void RtspFeedSource::SingleFinished() {
     if (!source_ || feed_ == nullptr) {
         return;
     }
-    auto picture = source_->hasFrame() ? std::make_shared<RgbPicture>(source_->takePicture()) : nullptr;
+    auto picture = source_->hasFrame() ? std::make_shared<ScreenPicture>(source_->takePicture()) : nullptr;
     // The check is over: its stream is closed before the frame is judged.
     {
         const Delivering scope(delivering_);

@@ -211,7 +211,7 @@ bool RtspSource::running() const {
     return !shared_->done;
 }
 
-RgbPicture RtspSource::takePicture(int fitWidth, int fitHeight) {
+ScreenPicture RtspSource::takePicture(int fitWidth, int fitHeight) {
     FramePtr frame;
     if (shared_) {
         std::lock_guard lock(shared_->mutex);
@@ -221,7 +221,7 @@ RgbPicture RtspSource::takePicture(int fitWidth, int fitHeight) {
     if (!frame) {
         return {};
     }
-    return converter_.convert(*frame, fitWidth, fitHeight);
+    return converter_.convertForScreen(*frame, fitWidth, fitHeight);
 }
 
 bool RtspSource::hasFrame() const {

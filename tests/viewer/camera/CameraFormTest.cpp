@@ -9,6 +9,7 @@
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/viewer/camera/FakeCameraHost.h"
+#include "tests/viewer/imaging/TestPictures.h"
 #include "viewer/camera/PictureBox.h"
 #include "viewer/camera/RowLabel.h"
 #include "viewer/controls/CaptionBtn.h"
@@ -17,6 +18,7 @@
 #include "viewer/dialogs/TimeLapseDlg.h"
 #include "viewer/imaging/Gamma.h"
 #include "viewer/imaging/JpegCodec.h"
+#include "viewer/imaging/QImageConvert.h"
 #include "viewer/imaging/ScalePicture.h"
 #include "viewer/net/HttpEngine.h"
 #include "viewer/paths/AppPaths.h"
@@ -70,6 +72,12 @@ QByteArray Jpeg(int width, int height, int seed = 0) {
 QByteArray ReadAll(const QString& name) {
     QFile file(name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What the window's picture area shows, as a 24-bit picture of the picture's size.
+RgbPicture OnScreen(TCameraForm& form) {
+    const QImage shot = form.PaintBox->grab().toImage();
+    return FromQImage(shot.copy(0, 0, form.Picture().width, form.Picture().height));
 }
 
 enum class View { Thumbnail, Original, Resizable };
@@ -632,26 +640,28 @@ TEST_F(CameraWindowTest, ANewPictureResetsTheGammaUnlessLocked) {
     }
     TCameraForm& form = Open(Camera(QStringLiteral("missing.jpg")));
     ASSERT_TRUE(form.ShowPictureFile(a));
+    const RgbPicture pictureA = DecodeJpegFile(a).picture;
+    ASSERT_TRUE(OnScreen(form).samePixels(pictureA));
 
     form.BNTrackBar->setPosition(150);
     EXPECT_EQ(form.Label1->text(), "1.50");
     EXPECT_TRUE(form.Timer1->isActive()) << "applied only once the track bar rests";
-    EXPECT_TRUE(form.Adjusted.empty());
+    EXPECT_TRUE(OnScreen(form).samePixels(pictureA));
     form.Timer1Timer();
     EXPECT_FALSE(form.Timer1->isActive());
-    EXPECT_TRUE(form.Adjusted.samePixels(ApplyGamma(form.Picture(), 150)));
+    EXPECT_TRUE(OnScreen(form).samePixels(ApplyGamma(pictureA, 150)));
 
     ASSERT_TRUE(form.ShowPictureFile(b));
     EXPECT_EQ(form.BNTrackBar->Position(), 100);
     EXPECT_EQ(form.Label1->text(), "1.00");
-    EXPECT_TRUE(form.Adjusted.empty());
+    EXPECT_TRUE(OnScreen(form).samePixels(DecodeJpegFile(b).picture));
 
     form.BNTrackBar->setPosition(150);
     form.Timer1Timer();
     form.BrightnessLockBtn->setDown(true);
     ASSERT_TRUE(form.ShowPictureFile(a));
     EXPECT_EQ(form.Label1->text(), "1.50");
-    EXPECT_TRUE(form.Adjusted.samePixels(ApplyGamma(form.Picture(), 150))) << "shown at 1.50 at once";
+    EXPECT_TRUE(OnScreen(form).samePixels(ApplyGamma(pictureA, 150))) << "shown at 1.50 at once";
 
     // The step buttons move the track bar by one.
     emit form.InsetButton3->OnClick();
@@ -698,6 +708,77 @@ TEST_F(CameraWindowTest, SaveAsWritesThePictureAsShown) {
     PictureSaveDialog::SetAnswerForTest([](const PictureSaveDialog&) { return std::optional<QString>(); });
     form.MSaveAs->trigger();
     EXPECT_EQ(form.LastSaved, target);
+}
+
+// Once painted, the window's buffer holds the picture: the decoded copy goes, and whatever
+// paints again (shown again, a gamma change, a grab) makes the same picture from the bytes.
+TEST_F(CameraWindowTest, TheDecodedPictureGoesOncePaintedAndARepaintShowsItAgain) {
+    const QByteArray served = EncodeJpeg(test::TexturedPicture(320, 240), 90);
+    for (const View view : {View::Original, View::Thumbnail}) {
+        peer_.putFile(QStringLiteral("cam.jpg"), served, kModified);
+        TCameraForm& form = Open(Camera(QStringLiteral("cam.jpg"), view));
+        ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
+        const RgbPicture first = OnScreen(form);
+        ASSERT_FALSE(first.empty());
+        if (view == View::Original) {
+            EXPECT_TRUE(first.samePixels(DecodeJpeg(served).picture));
+        }
+        ASSERT_TRUE(RunEventsUntil([&] { return !form.HoldsDecodedPicture(); }, kWait));
+
+        form.hide();
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        EXPECT_TRUE(OnScreen(form).samePixels(first)) << "shown again";
+        form.BNTrackBar->setPosition(150);
+        form.Timer1Timer();
+        EXPECT_TRUE(OnScreen(form).samePixels(ApplyGamma(first, 150)));
+        ASSERT_TRUE(RunEventsUntil([&] { return !form.HoldsDecodedPicture(); }, kWait));
+    }
+}
+
+// A video frame has no bytes to decode again: its picture stays.
+TEST_F(CameraWindowTest, AFrameThatCameDecodedIsKept) {
+    TCameraForm& form = Open(Camera(QStringLiteral("missing.jpg")));
+    const RgbPicture frame = test::TexturedPicture(240, 180, 4);
+    CameraPicture picture;
+    picture.decoded = std::make_shared<const ScreenPicture>(ToScreenPicture(frame));
+    ASSERT_TRUE(form.ShowPicture(picture));
+    EXPECT_TRUE(OnScreen(form).samePixels(frame));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.HoldsDecodedPicture());
+    form.BNTrackBar->setPosition(40);
+    form.Timer1Timer();
+    EXPECT_TRUE(OnScreen(form).samePixels(ApplyGamma(frame, 40)));
+}
+
+// Save As writes what it always wrote: the picture rescaled from its own size, through the gamma.
+TEST_F(CameraWindowTest, SaveAsWritesTheSameFileInEveryViewAndGamma) {
+    const QByteArray served = EncodeJpeg(test::TexturedPicture(640, 480, 2), 85);
+    const RgbPicture full = DecodeJpeg(served).picture;
+    struct Case {
+        const char* name;
+        View view;
+        int gamma;
+    } cases[] = {{"original", View::Original, 100},
+                 {"original at 1.50", View::Original, 150},
+                 {"thumbnail", View::Thumbnail, 100},
+                 {"thumbnail at 0.60", View::Thumbnail, 60}};
+    for (const Case& c : cases) {
+        peer_.putFile(QStringLiteral("cam.jpg"), served, kModified);
+        TCameraForm& form = Open(Camera(QStringLiteral("cam.jpg"), c.view));
+        ASSERT_TRUE(WaitForNewest(QStringLiteral("finished"))) << c.name;
+        ASSERT_TRUE(RunEventsUntil([&] { return !form.HoldsDecodedPicture(); }, kWait)) << c.name;
+        form.BNTrackBar->setPosition(c.gamma);
+        form.Timer1Timer();
+        const QString target = dir_.file(QStringLiteral("%1.jpg").arg(QString::fromLatin1(c.name)));
+        PictureSaveDialog::SetAnswerForTest([&](const PictureSaveDialog&) { return std::optional<QString>(target); });
+        form.PSaveAs->trigger();
+        RgbPicture expected = c.view == View::Original ? full : ScaledPicture(full, 186, 140);
+        expected = ApplyGamma(expected, c.gamma);
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.name;
+        EXPECT_EQ(file.readAll(), EncodeJpeg(expected, kSaveQuality)) << c.name;
+    }
 }
 
 TEST_F(CameraWindowTest, ASaveAsThatCannotBeWrittenIsReportedInABox) {
