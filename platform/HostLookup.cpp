@@ -169,6 +169,10 @@ void StartHostLookup(int message, std::string host) {
     }).detach();
 }
 
+LookupAnswer LookupHostNow(const std::string& host) {
+    return Resolve(host);
+}
+
 const std::vector<SockAddrIn>* DeliveredLookupAddresses() {
     return tDelivered;
 }

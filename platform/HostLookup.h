@@ -19,15 +19,19 @@ namespace platform {
 // asking any name server.
 void StartHostLookup(int message, std::string host);
 
-// While the handler of a lookup message runs: the addresses found (ports 0), IPv6 and IPv4
-// in the resolver's order. nullptr for a message that no lookup posted.
-const std::vector<SockAddrIn>* DeliveredLookupAddresses();
-
 // What a lookup found: addresses (ports 0) or a Winsock error.
 struct LookupAnswer {
     std::vector<SockAddrIn> addresses;
     int error = 0;
 };
+
+// The same lookup on the caller's thread, for a worker that may block: the addresses found
+// (ports 0) or the Winsock error, with the same rules for reserved and impossible names.
+LookupAnswer LookupHostNow(const std::string& host);
+
+// While the handler of a lookup message runs: the addresses found (ports 0), IPv6 and IPv4
+// in the resolver's order. nullptr for a message that no lookup posted.
+const std::vector<SockAddrIn>* DeliveredLookupAddresses();
 
 // Replaces the system's resolver (called on the lookup threads, for every name that is looked
 // up); an empty function restores it. Tests hand out prepared address lists with it.

@@ -157,6 +157,7 @@ void ScriptedServer::serve(int client) {
             const QByteArray reply = respond_(request);
             SendAll(client, reply.constData(), reply.size(), stopping_);
             ::close(client);
+            ++finished_;
             return;
         }
     }
@@ -198,6 +199,7 @@ void ScriptedServer::serve(int client) {
         }
     }
     ::close(client);
+    ++finished_;
 }
 
 } // namespace vexa::test

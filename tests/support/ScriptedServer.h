@@ -51,6 +51,8 @@ public:
     QByteArray url(const QByteArray& path) const;
 
     int connections() const { return connections_.load(); }
+    // Connections the server is done with: the script played out, or the client hung up.
+    int finishedConnections() const { return finished_.load(); }
     // Every request read so far, oldest first.
     QList<QByteArray> requests() const;
 
@@ -66,6 +68,7 @@ private:
     quint16 port_ = 0;
     std::atomic<bool> stopping_{false};
     std::atomic<int> connections_{0};
+    std::atomic<int> finished_{0};
     std::thread acceptor_;
     mutable std::mutex mutex_;
     std::vector<std::thread> workers_;

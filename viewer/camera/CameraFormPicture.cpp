@@ -1,18 +1,16 @@
 // The picture on screen: decoding, rescaling to the view, the window around it, and the gamma.
 #include "viewer/camera/CameraForm.h"
 
+#include "viewer/camera/CameraMenus.h"
+#include "viewer/camera/GammaControls.h"
 #include "viewer/camera/PictureBox.h"
 #include "viewer/camera/SelfResize.h"
-#include "viewer/controls/InsetButton.h"
-#include "viewer/controls/NTrackBar.h"
 #include "viewer/imaging/Gamma.h"
 #include "viewer/imaging/JpegCodec.h"
 #include "viewer/imaging/QImageConvert.h"
 #include "viewer/imaging/ViewPicture.h"
 
-#include <QAction>
 #include <QFileInfo>
-#include <QLabel>
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
@@ -34,14 +32,12 @@ bool TCameraForm::ShowPicture(CameraPicture picture) {
         rescaled_ = false;
         painted_.reset();
         Loading = true;
-        if (!BrightnessLockBtn->Down() && BNTrackBar->Position() != kGammaNeutral) {
-            const QSignalBlocker block(BNTrackBar);
-            BNTrackBar->setPosition(kGammaNeutral);
-            Label1->setText(GammaText(kGammaNeutral));
+        if (gamma_->Position() != kGammaNeutral) {
+            gamma_->ResetUnlessLocked();
         }
-        gamma_ = BNTrackBar->Position();
+        shownGamma_ = gamma_->Position();
         SelfResize guard(*this, Busy);
-        if (!MOriginalSize->isChecked()) {
+        if (!menus_->Checked(CameraCommand::OriginalSize)) {
             FitPicture();
         }
         // A picture of the size shown before leaves the window as it is: only its area repaints.
@@ -69,21 +65,21 @@ void TCameraForm::FitPicture() {
     // as the picture allows.
     viewSize_ = *target;
     rescaled_ = true;
-    gamma_ = BNTrackBar->Position();
+    shownGamma_ = gamma_->Position();
     painted_.reset();
 }
 
 const ScreenPicture& TCameraForm::Painted() {
     static const ScreenPicture none;
     if (!painted_ && !viewSize_.empty()) {
-        if (!rescaled_ && gamma_ == kGammaNeutral) {
+        if (!rescaled_ && shownGamma_ == kGammaNeutral) {
             if (!shown_.decoded) {
                 shown_.Decode(); // the bytes decoded before, so they do again
             }
             painted_ = shown_.decoded;
         } else {
             painted_ = std::make_shared<const ScreenPicture>(
-                PaintedPicture({shown_.jpeg, shown_.decoded.get(), viewSize_, rescaled_, gamma_}));
+                PaintedPicture({shown_.jpeg, shown_.decoded.get(), viewSize_, rescaled_, shownGamma_}));
         }
     }
     return painted_ ? *painted_ : none;
@@ -93,7 +89,7 @@ RgbPicture TCameraForm::Saved() const {
     if (viewSize_.empty()) {
         return {};
     }
-    return SavedPicture({shown_.jpeg, shown_.decoded.get(), viewSize_, rescaled_, gamma_});
+    return SavedPicture({shown_.jpeg, shown_.decoded.get(), viewSize_, rescaled_, shownGamma_});
 }
 
 // Once painted, the picture is in the window's own buffer. The decoded copies stay a moment for
@@ -122,24 +118,17 @@ void TCameraForm::FitWindow() {
     SelfResize guard(*this, Busy);
     const PictureSize window = WindowAroundPicture(viewSize_, Frame(), Parts());
     if (ShowsGamma()) {
-        PlaceGammaControls(TrackBarWidthInWindow(window.width));
+        gamma_->Place(TrackBarWidthInWindow(window.width));
     }
     SetWinBounds(x(), y(), window.width, window.height);
     LayoutChildren();
 }
 
-void TCameraForm::PlaceGammaControls(int trackBarWidth) {
-    BNTrackBar->resize(std::max(0, trackBarWidth), BNTrackBar->height());
-    InsetButton3->move(StepRightLeft(BNTrackBar->width()), InsetButton3->y());
-    Label1->move(GammaTextLeft(InsetButton3->x()), Label1->y());
-}
-
 void TCameraForm::ApplyGamma() {
-    const int position = BNTrackBar->Position();
-    Label1->setText(GammaText(position));
-    Label1->repaint();
-    if (position != gamma_) {
-        gamma_ = position;
+    const int position = gamma_->Position();
+    gamma_->ShowPosition(position);
+    if (position != shownGamma_) {
+        shownGamma_ = position;
         painted_.reset();
     }
 }
@@ -160,26 +149,6 @@ void TCameraForm::PaintBoxOnPaint(QPainter& painter, const QRect& clip) {
         painter.fillRect(r, palette().color(QPalette::Button));
     }
     LetDecodedGo();
-}
-
-void TCameraForm::ScrollBar1Change() {
-    Timer1->stop();
-    Timer1->start();
-    Label1->setText(GammaText(BNTrackBar->Position()));
-    Label1->repaint();
-}
-
-void TCameraForm::Timer1Timer() {
-    Timer1->stop();
-    ApplyGamma();
-    PaintBox->repaint();
-}
-
-void TCameraForm::InsetButton2Click() {
-    BNTrackBar->setPosition(BNTrackBar->Position() - 1);
-}
-void TCameraForm::InsetButton3Click() {
-    BNTrackBar->setPosition(BNTrackBar->Position() + 1);
 }
 
 } // namespace vexa

@@ -13,6 +13,7 @@
 #include "viewer/dialogs/FolderProbe.h"
 #include "viewer/dialogs/HelpWindow.h"
 #include "viewer/dialogs/IntervalPair.h"
+#include "viewer/dialogs/RtspTrial.h"
 #include "viewer/imaging/PictureName.h"
 #include "viewer/rtsp/RtspAddress.h"
 #include "viewer/storage/CameraRecord.h"
@@ -88,7 +89,8 @@ void TCamPropDlg::BuildControls() {
     URL = MakeEdit(this, "URL", kLongText, {8, 67, 354, 21});
     URL->setToolTip(QStringLiteral("URL of image"));
     TestButton = MakeButton(this, "TestButton", QStringLiteral("&Test"), {366, 66, 52, 23});
-    TestButton->setToolTip(QStringLiteral("Fetch the picture once with this address, user name and password"));
+    TestButton->setToolTip(QStringLiteral("Fetch the picture (or one frame of a stream) once with this address, "
+                                          "user name and password"));
     TestResult = new QLabel(this);
     TestResult->setObjectName(QStringLiteral("TestResult"));
     TestResult->setGeometry(8, 91, 410, 28);
@@ -165,6 +167,8 @@ void TCamPropDlg::BuildControls() {
     tester_ = new AddressTest(this);
     connect(TestButton, &TInsetButton::OnClick, this, &TCamPropDlg::TestBtnClick);
     connect(tester_, &AddressTest::finished, this, &TCamPropDlg::ShowTestResult);
+    rtspTester_ = new RtspTrial(this);
+    connect(rtspTester_, &RtspTrial::finished, this, &TCamPropDlg::ShowStreamTestResult);
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(f1, &QShortcut::activated, this, &TCamPropDlg::HelpBtnClick);
 }
@@ -285,18 +289,46 @@ void TCamPropDlg::TestBtnClick() {
         TestResult->setText(QStringLiteral("Type the address of the picture first."));
         return;
     }
+    CancelTests();
+    // Someone waits for a trial: it gives up sooner than a camera window would.
+    const int timeout =
+        settings_.FetchTimeout > 0 ? std::min(settings_.FetchTimeout, kTestTimeoutSeconds) : kTestTimeoutSeconds;
+    const QByteArray url = record.URL.trimmed().toUtf8();
+    if (IsRtspAddress(url)) {
+        if (url.toLower().startsWith("rtsps://") && !RtspsSupported()) {
+            TestResult->setText(QStringLiteral("This computer's video libraries cannot open secure streams "
+                                               "(rtsps://)."));
+            return;
+        }
+        RtspRequest request;
+        request.url = url;
+        request.user = record.UserID.toUtf8();
+        request.password = record.Password.toUtf8();
+        request.transport = ChosenTransport();
+        request.timeoutSeconds = timeout;
+        TestResult->setText(QStringLiteral("Testing %1 …").arg(QString::fromUtf8(RtspAddressForDisplay(url))));
+        rtspTester_->Start(request);
+        return;
+    }
     FetchSource camera{record.URL.toUtf8(), record.UserID.toUtf8(), record.Password.toUtf8()};
     FetchSettings fetchSettings;
     fetchSettings.Proxy = ProxySetting{settings_.Proxy.toUtf8(), settings_.ProxyPort.toUtf8()};
-    // Someone waits for a trial: it gives up sooner than a camera window would.
-    fetchSettings.FetchTimeout =
-        settings_.FetchTimeout > 0 ? std::min(settings_.FetchTimeout, kTestTimeoutSeconds) : kTestTimeoutSeconds;
+    fetchSettings.FetchTimeout = timeout;
     TestResult->setText(QStringLiteral("Testing %1 …").arg(record.URL));
     tester_->Start(camera, fetchSettings);
 }
 
+void TCamPropDlg::CancelTests() {
+    tester_->Cancel();
+    rtspTester_->Cancel();
+}
+
 void TCamPropDlg::ShowTestResult(const AddressTestResult& result) {
     TestResult->setText(AddressTestText(result));
+}
+
+void TCamPropDlg::ShowStreamTestResult(const RtspTrialResult& result) {
+    TestResult->setText(RtspTrialText(result));
 }
 
 bool TCamPropDlg::eventFilter(QObject* watched, QEvent* event) {
@@ -325,6 +357,7 @@ void TCamPropDlg::done(int result) {
     const QString sample = Example->text();
     const SampleProbe probe = ProbeSampleFile(sample);
     if (result != mrOk) {
+        CancelTests();
         QDialog::done(result);
         return;
     }
@@ -364,6 +397,7 @@ void TCamPropDlg::done(int result) {
         }
         extras_ = changed;
     }
+    CancelTests();
     QDialog::done(result);
 }
 

@@ -16,6 +16,8 @@ namespace vexa {
 
 class AddressTest;
 struct AddressTestResult;
+class RtspTrial;
+struct RtspTrialResult;
 class IntervalPair;
 class TEditButton;
 class TEditSpin;
@@ -88,10 +90,12 @@ public:
     void URLChange();
     void BrowseBtnClick();
     void HelpBtnClick();
-    // One fetch of the address with the login and the proxy as they stand; the outcome shows
-    // in TestResult while the dialog stays usable.
+    // One fetch of the address with the login and the proxy as they stand (for a stream: one
+    // frame with the login and the transport chosen); the outcome shows in TestResult while
+    // the dialog stays usable. Closing the dialog ends a test still running.
     void TestBtnClick();
     AddressTest* Tester() const { return tester_; }
+    RtspTrial* StreamTester() const { return rtspTester_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -106,12 +110,15 @@ private:
     void SetTransport(RtspTransport transport);
 
     void ShowTestResult(const AddressTestResult& result);
+    void ShowStreamTestResult(const RtspTrialResult& result);
+    void CancelTests();
 
     SettingsRecord settings_;
     std::int32_t camId_ = 0;
     CameraExtras extras_; // the camera's side file as Fill found it
     IntervalPair* interval_ = nullptr;
     AddressTest* tester_ = nullptr;
+    RtspTrial* rtspTester_ = nullptr;
 };
 
 // Shows the Camera Properties dialog modally over owner for record. On OK the record holds the

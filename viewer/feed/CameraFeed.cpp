@@ -206,7 +206,8 @@ void CameraFeed::FetchAborting(THttpCli& fetch) {
 
 void CameraFeed::FetchTimedOut(THttpCli& fetch) {
     emit fetchText(&fetch, QStringLiteral("timeout"));
-    if (fetch.Stream || knownStream_) {
+    // A check that timed out waits for its next interval, as a still picture's does.
+    if (policy_.streamsLive && (fetch.Stream || knownStream_)) {
         ReconnectLater();
     }
 }
@@ -239,7 +240,8 @@ void CameraFeed::FetchFinished(THttpCli& fetch) {
     const std::uint32_t crc = body != nullptr ? body->Crc() : 0;
     // The engine's last word; the body device goes with it.
     fetch.Body.reset();
-    if (StreamEnded(fetch)) {
+    // A check's stream that ended before its first frame brought no picture, and is judged so.
+    if (policy_.streamsLive && StreamEnded(fetch)) {
         return;
     }
     const bool stillPicture = fetch.Status >= 200 && fetch.Status < 300 && !bytes.isEmpty();
@@ -265,6 +267,13 @@ void CameraFeed::SetSource(std::unique_ptr<FeedSource> source) {
 
 void CameraFeed::ReportSource(const QString& text) {
     emit fetchText(nullptr, text);
+}
+
+void CameraFeed::JudgeSource(const FetchJudgement& judgement) {
+    emit fetchText(nullptr, judgement.text);
+    if (judgement.action == FetchAction::Retry) {
+        RetrySoon();
+    }
 }
 
 } // namespace vexa

@@ -4,6 +4,7 @@
 #include "viewer/feed/CameraPicture.h"
 #include "viewer/feed/FeedPolicy.h"
 #include "viewer/feed/FeedSource.h"
+#include "viewer/feed/FeedTexts.h"
 #include "viewer/feed/StaleWatch.h"
 #include "viewer/feed/StreamPacer.h"
 #include "viewer/feed/StreamRate.h"
@@ -122,6 +123,8 @@ public:
     void OfferPicture(CameraPicture candidate);
     void OfferFrame(std::shared_ptr<const ScreenPicture> frame, platform::DateTime ageOffset);
     void ReportSource(const QString& text);
+    // A check by the source that brought no picture, judged as a fetch's outcome would be.
+    void JudgeSource(const FetchJudgement& judgement);
 
 signals:
     // A fetch needs its place in the views (a status row); it may come again for the same one.

@@ -26,8 +26,10 @@ struct FeedPolicy {
     // (PictureChanged): a stream codes every frame anew, so its bytes never repeat. Without
     // it every frame is new, as a view showing the stream wants.
     bool comparesFrames = false;
-    // A stream of JPEG parts stays open and its frames are shown as they come; else the first
-    // frame is taken as the check's picture and the stream closed.
+    // A stream (JPEG parts or RTSP) stays open, its frames are shown as they come and it
+    // reconnects after a growing delay; else each check takes the first frame as its picture
+    // and closes the stream, and its outcome is judged as a still picture's would be (one that
+    // reached the camera but brought no picture is tried again kRetrySeconds later).
     bool streamsLive = true;
 
     static FeedPolicy Window() { return {}; }

@@ -3,6 +3,7 @@
 #include "viewer/feed/CameraFeed.h"
 #include "viewer/rtsp/RtspAddress.h"
 #include "viewer/rtsp/RtspSource.h"
+#include "viewer/rtsp/RtspStatus.h"
 
 namespace vexa {
 namespace {
@@ -20,7 +21,7 @@ RtspFeedSource::~RtspFeedSource() = default;
 
 void RtspFeedSource::Start(CameraFeed& feed) {
     feed_ = &feed;
-    checks_ = !feed.Policy().showsPictures;
+    checks_ = !feed.Policy().streamsLive;
     if (!checks_) {
         Open(false);
     }
@@ -85,6 +86,10 @@ void RtspFeedSource::StatusChanged(const RtspStatus& status) {
         return;
     }
     const Delivering scope(delivering_);
+    if (checks_ && status.phase == RtspStatus::Phase::Failed) {
+        feed_->JudgeSource(JudgeFailedRtspCheck(status));
+        return;
+    }
     feed_->ReportSource(status.summary());
 }
 
@@ -101,6 +106,28 @@ void RtspFeedSource::SingleFinished() {
     if (picture && feed_ != nullptr) {
         feed_->OfferFrame(std::move(picture), FreshAge());
     }
+}
+
+FetchJudgement JudgeFailedRtspCheck(const RtspStatus& status) {
+    FetchJudgement judgement{status.summary(), FetchAction::Retry};
+    switch (status.failure) {
+    case RtspFailure::AuthorizationRequired:
+    case RtspFailure::Timeout:
+    case RtspFailure::None:
+    case RtspFailure::Stopped:
+        judgement.action = FetchAction::None;
+        break;
+    case RtspFailure::ConnectionFailed:
+        if (status.cause == RtspCause::Refused || status.cause == RtspCause::NoSuchHost ||
+            status.cause == RtspCause::Unreachable) {
+            judgement.action = FetchAction::None;
+        }
+        break;
+    case RtspFailure::StreamEnded:
+    case RtspFailure::UnsupportedStream:
+        break;
+    }
+    return judgement;
 }
 
 std::unique_ptr<FeedSource> MakeRtspFeedSource(const QByteArray& url, const QByteArray& user,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "viewer/feed/FeedSource.h"
+#include "viewer/feed/FeedTexts.h"
 #include "viewer/rtsp/RtspRequest.h"
 
 #include <QObject>
@@ -46,6 +47,12 @@ private:
         int& depth_;
     };
 };
+
+// What a check that failed means for the feed, by the rule of a fetched picture: one that
+// reached the camera but brought no picture (the server broke off, sent no frame or nothing
+// decodable) is tried again soon, like "bad image"; a camera that cannot be reached, refuses
+// the login or stays silent is checked again at the next interval.
+FetchJudgement JudgeFailedRtspCheck(const RtspStatus& status);
 
 // The source for the camera's address when it names an RTSP stream, else null. The fetch
 // time-out bounds every silent wait of the stream.

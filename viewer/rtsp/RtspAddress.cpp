@@ -42,6 +42,24 @@ QByteArray RtspAddressWithCredentials(const QByteArray& url, const QByteArray& u
     return url.left(begin) + info + '@' + url.mid(begin);
 }
 
+QByteArray RtspHostOf(const QByteArray& url) {
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    if (!AuthorityBounds(url, begin, end)) {
+        return {};
+    }
+    const qsizetype at = url.lastIndexOf('@', end - 1);
+    QByteArray host = url.mid(at >= begin ? at + 1 : begin, end - (at >= begin ? at + 1 : begin));
+    if (host.startsWith('[')) {
+        const qsizetype close = host.indexOf(']');
+        return close > 0 ? host.mid(1, close - 1) : QByteArray();
+    }
+    if (const qsizetype colon = host.indexOf(':'); colon >= 0) {
+        host.truncate(colon);
+    }
+    return host;
+}
+
 QByteArray RtspAddressForDisplay(const QByteArray& url) {
     qsizetype begin = 0;
     qsizetype end = 0;

@@ -15,6 +15,9 @@ bool RtspsSupported();
 // of the host unless the address already carries its own.
 QByteArray RtspAddressWithCredentials(const QByteArray& url, const QByteArray& user, const QByteArray& password);
 
+// The host named by the address (without brackets, user name or port); empty when it names none.
+QByteArray RtspHostOf(const QByteArray& url);
+
 // The address with any user name and password taken out, for anything shown or written down.
 QByteArray RtspAddressForDisplay(const QByteArray& url);
 

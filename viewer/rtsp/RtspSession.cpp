@@ -1,5 +1,6 @@
 #include "viewer/rtsp/RtspSession.h"
 
+#include "platform/HostLookup.h"
 #include "viewer/rtsp/RtspAddress.h"
 #include "viewer/rtsp/StreamDecoder.h"
 
@@ -23,6 +24,7 @@ struct RtspSession::Impl {
     bool timedOut = false;
     int threads = 1;
     bool started = false;
+    RtspCause cause = RtspCause::Unknown;
     RtspTransport used = RtspTransport::Tcp;
     FormatContextPtr demuxer;
     StreamDecoder decoder;
@@ -45,13 +47,15 @@ struct RtspSession::Impl {
         timedOut = false;
     }
 
-    RtspFailure failure(int error) const {
+    RtspFailure failure(int error) {
         if (cancel.load()) {
             return RtspFailure::Stopped;
         }
         if (timedOut) {
+            cause = RtspCause::Timeout;
             return RtspFailure::Timeout;
         }
+        cause = CauseOfError(error);
         return FailureOfError(error, started);
     }
 
@@ -92,6 +96,15 @@ RtspFailure RtspSession::open(const RtspRequest& request) {
     d_->timeout = std::chrono::milliseconds(std::max(1, request.timeoutSeconds) * 1000LL);
     d_->threads = request.decoderThreads;
     d_->started = false;
+    d_->cause = RtspCause::Unknown;
+    // The library tells a name that does not resolve from no answer at all only in its log;
+    // looked up first, it is told apart (and a reserved name asks no name server).
+    if (const QByteArray host = RtspHostOf(request.url.trimmed()); !host.isEmpty()) {
+        if (platform::LookupHostNow(host.toStdString()).error != 0) {
+            d_->cause = RtspCause::NoSuchHost;
+            return d_->cancel.load() ? RtspFailure::Stopped : RtspFailure::ConnectionFailed;
+        }
+    }
     const QByteArray url = RtspAddressWithCredentials(request.url.trimmed(), request.user, request.password);
     int r = d_->connect(url, request.transport == RtspTransport::Udp ? RtspTransport::Udp : RtspTransport::Tcp);
     // A server that refuses TCP answers SETUP with 461, which the library reports as this.
@@ -130,6 +143,31 @@ RtspTransport RtspSession::transport() const {
 
 std::int64_t RtspSession::videoBytes() const {
     return d_->decoder.videoBytes();
+}
+
+RtspCause RtspSession::cause() const {
+    return d_->cause;
+}
+
+RtspCause CauseOfError(int error) {
+    switch (error) {
+    case AVERROR(ECONNREFUSED):
+        return RtspCause::Refused;
+    case AVERROR(EHOSTUNREACH):
+    case AVERROR(ENETUNREACH):
+        return RtspCause::Unreachable;
+    case AVERROR_HTTP_UNAUTHORIZED:
+    case AVERROR_HTTP_FORBIDDEN:
+        return RtspCause::Login;
+    case AVERROR(ETIMEDOUT):
+        return RtspCause::Timeout;
+    case AVERROR_STREAM_NOT_FOUND:
+    case AVERROR_HTTP_OTHER_4XX: // a server left with nothing to set up once all but video is left out
+        return RtspCause::NoVideo;
+    default:
+        break;
+    }
+    return RtspCause::Unknown;
 }
 
 RtspFailure FailureOfError(int error, bool started) {

@@ -30,6 +30,8 @@ public:
     const QString& codecName() const;
     RtspTransport transport() const;
     std::int64_t videoBytes() const;
+    // What lies behind the last failure, where it can be told.
+    RtspCause cause() const;
 
 private:
     struct Impl;
@@ -39,5 +41,6 @@ private:
 // The failure an FFmpeg error code stands for; `started` says whether frames had come, which
 // tells a stream that ended from one that never began.
 RtspFailure FailureOfError(int error, bool started);
+RtspCause CauseOfError(int error);
 
 } // namespace vexa

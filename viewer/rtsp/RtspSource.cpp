@@ -169,6 +169,7 @@ void RtspSource::start() {
             RtspStatus status;
             status.phase = RtspStatus::Phase::Failed;
             status.failure = failure;
+            status.cause = session.cause();
             status.retrySeconds = single ? 0 : delay.next();
             shared->postStatus(status);
             if (single) {

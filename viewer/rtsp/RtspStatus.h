@@ -17,6 +17,18 @@ enum class RtspFailure {
     Stopped,               // the viewer closed it
 };
 
+// What lies behind a failure, where it can be told: finer than the status texts, for the hints
+// of a trial.
+enum class RtspCause {
+    Unknown,
+    Refused,     // nothing listens at the port
+    NoSuchHost,  // the host name does not resolve
+    Unreachable, // no route to the host or its network
+    NoVideo,     // the stream has no video track
+    Login,       // the server refused the credentials, or wanted some
+    Timeout,     // the server fell silent
+};
+
 // The status text of a failure ("connection failed", "authorization required", "stream ended",
 // "timeout", "unsupported stream"); empty for None and Stopped.
 QString RtspFailureText(RtspFailure failure);
@@ -35,6 +47,7 @@ struct RtspStatus {
     enum class Phase { Connecting, Streaming, Failed };
     Phase phase = Phase::Connecting;
     RtspFailure failure = RtspFailure::None;
+    RtspCause cause = RtspCause::Unknown; // Failed
     RtspStreamInfo info;
     int retrySeconds = 0; // Failed: when the next attempt starts; 0 when none follows
 

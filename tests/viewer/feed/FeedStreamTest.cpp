@@ -168,6 +168,48 @@ TEST_F(FeedStreamTest, TheMonitorTakesTheFirstFrameAndCloses) {
     EXPECT_EQ(pictures_.size(), 1u) << "the same first frame again is no news";
 }
 
+// A check of a stream camera that fails is judged as a still picture's: a stream that ends
+// before its first frame brought no picture and is tried again 5 seconds later, each time; one
+// that stays silent ends as "timeout" and waits for the next interval. No growing delay: that
+// is a live stream's.
+TEST_F(FeedStreamTest, AFailedCheckOfAStreamFollowsTheStillPicturesRule) {
+    const struct {
+        std::vector<ScriptedServer::Step> script;
+        const char* text;
+        int nextCheck; // seconds after the failure
+    } cases[] = {
+        {{ScriptedServer::Send(kHead), ScriptedServer::Close()}, "bad image", kRetrySeconds},
+        // Counted from the time-out, 3 seconds into the check.
+        {{ScriptedServer::Send(kHead), ScriptedServer::Hold()}, "timeout", 20 - 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        texts_.clear();
+        ScriptedServer server(c.script);
+        ASSERT_TRUE(server.start());
+        CameraFeed& feed = MakeFeed(server.url("/video.mjpg"), FeedPolicy::Monitor(), 20);
+        feed.Start(0);
+        for (int round = 1; round <= 2; ++round) {
+            int waited = 0;
+            while (!texts_.contains(QLatin1String(c.text)) && waited < 10) {
+                Tick(100);
+                ++waited;
+            }
+            ASSERT_TRUE(texts_.contains(QLatin1String(c.text))) << texts_.join(", ").toStdString();
+            texts_.clear();
+            const int connections = server.connections();
+            int seconds = 0;
+            while (server.connections() == connections && seconds < 30) {
+                Tick(100);
+                ++seconds;
+            }
+            EXPECT_NEAR(seconds, c.nextCheck, 1) << "round " << round;
+        }
+        EXPECT_TRUE(pictures_.empty());
+        feed_.reset();
+    }
+}
+
 // A stream that stalls ends as "timeout"; one that closes, or a server that is gone, is tried
 // again after 5, 10, 20 ... seconds, and a frame brings the delay back to 5.
 TEST_F(FeedStreamTest, StallsAndEndsReconnectWithAGrowingDelay) {

@@ -3,7 +3,11 @@
 // judged by its look) without a widget. The heartbeat is driven by hand.
 #include "viewer/feed/CameraFeed.h"
 
+#include "tests/support/PeerProcess.h"
 #include "tests/support/RtspPeers.h"
+#include "tests/support/ScriptedServer.h"
+#include "viewer/feed/RtspFeedSource.h"
+#include "viewer/rtsp/RtspStatus.h"
 #include "viewer/storage/SettingsRecord.h"
 #include "viewer/util/DateTime.h"
 
@@ -53,6 +57,21 @@ protected:
     void NextInterval(CameraFeed& feed) {
         settings_.LastTick += kInterval / kSecondsPerDay;
         feed.Tick();
+    }
+
+    // Heartbeats a second apart until a check starts ("connecting"), at most `most`; the
+    // number of seconds that took, or 0 when none started.
+    int SecondsToNextCheck(CameraFeed& feed, int most) {
+        const auto checks = seen_.texts.count(QStringLiteral("connecting"));
+        for (int second = 1; second <= most; ++second) {
+            settings_.LastTick += 1 / kSecondsPerDay;
+            feed.Tick();
+            RunEventsUntil([] { return false; }, 20);
+            if (seen_.texts.count(QStringLiteral("connecting")) > checks) {
+                return second;
+            }
+        }
+        return 0;
     }
 
     bool SawText(const QString& start) const {
@@ -131,6 +150,77 @@ TEST_F(RtspFeedTest, TheMonitorTakesOneFramePerCheckAndJudgesItsLook) {
         EXPECT_EQ(seen_.pictures.size() > 1, c.secondIsNew) << seen_.texts.join('|').toStdString();
         feed->Stop();
     }
+}
+
+TEST(RtspCheckJudgement, FailuresFollowTheStillPicturesRule) {
+    const struct {
+        RtspFailure failure;
+        RtspCause cause;
+        FetchAction action;
+    } cases[] = {
+        {RtspFailure::ConnectionFailed, RtspCause::Refused, FetchAction::None},
+        {RtspFailure::ConnectionFailed, RtspCause::NoSuchHost, FetchAction::None},
+        {RtspFailure::ConnectionFailed, RtspCause::Unreachable, FetchAction::None},
+        {RtspFailure::AuthorizationRequired, RtspCause::Login, FetchAction::None},
+        {RtspFailure::Timeout, RtspCause::Timeout, FetchAction::None},
+        // Reached, but no picture: as "bad image".
+        {RtspFailure::ConnectionFailed, RtspCause::Unknown, FetchAction::Retry},
+        {RtspFailure::UnsupportedStream, RtspCause::NoVideo, FetchAction::Retry},
+        {RtspFailure::UnsupportedStream, RtspCause::Unknown, FetchAction::Retry},
+        {RtspFailure::StreamEnded, RtspCause::Unknown, FetchAction::Retry},
+    };
+    for (const auto& c : cases) {
+        RtspStatus status;
+        status.phase = RtspStatus::Phase::Failed;
+        status.failure = c.failure;
+        status.cause = c.cause;
+        const FetchJudgement judgement = JudgeFailedRtspCheck(status);
+        EXPECT_EQ(judgement.action, c.action) << RtspFailureText(c.failure).toStdString();
+        EXPECT_EQ(judgement.text, RtspFailureText(c.failure));
+    }
+}
+
+// A failed check is tried again as a still picture's would be: 5 seconds later when the camera
+// answered without a picture, at the next interval when it could not be reached or refused the
+// login. The clock is the test's.
+TEST_F(RtspFeedTest, AFailedCheckIsRetriedByTheStillPicturesRule) {
+    GstRtspPeer::Options audio;
+    audio.codec = QStringLiteral("audio");
+    GstRtspPeer audioOnly(audio);
+    ASSERT_TRUE(audioOnly.start()) << audioOnly.error().toStdString();
+    GstRtspPeer::Options login;
+    login.user = "viewer";
+    login.password = "right";
+    GstRtspPeer locked(login);
+    ASSERT_TRUE(locked.start()) << locked.error().toStdString();
+    test::ScriptedServer hangsUp({test::ScriptedServer::Close()});
+    ASSERT_TRUE(hangsUp.start());
+
+    const struct {
+        QByteArray url;
+        const char* failure;
+        int nextCheck;
+    } cases[] = {
+        {audioOnly.url(), "unsupported stream", kRetrySeconds},
+        {"rtsp://127.0.0.1:" + QByteArray::number(hangsUp.port()) + "/s", "unsupported stream", kRetrySeconds},
+        {"rtsp://127.0.0.1:" + QByteArray::number(test::FreeLoopbackPort()) + "/s", "connection failed", kInterval},
+        {locked.url(), "authorization required", kInterval},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url.constData());
+        seen_ = Seen{};
+        auto feed = MakeFeed(FeedPolicy::Monitor(), c.url, QStringLiteral("viewer"), QStringLiteral("wrong"));
+        feed->Start(0);
+        ASSERT_TRUE(RunEventsUntil([&] { return seen_.texts.contains(QLatin1String(c.failure)); }, 15000))
+            << seen_.texts.join('|').toStdString();
+        EXPECT_EQ(SecondsToNextCheck(*feed, kInterval + 2), c.nextCheck) << seen_.texts.join('|').toStdString();
+        // And so again: the delay does not grow.
+        ASSERT_TRUE(RunEventsUntil([&] { return seen_.texts.count(QLatin1String(c.failure)) >= 2; }, 15000))
+            << seen_.texts.join('|').toStdString();
+        EXPECT_EQ(SecondsToNextCheck(*feed, kInterval + 2), c.nextCheck) << seen_.texts.join('|').toStdString();
+        feed->Stop();
+    }
+    EXPECT_GE(hangsUp.connections(), 3);
 }
 
 TEST_F(RtspFeedTest, CredentialsOpenTheStreamOrSayWhyNot) {

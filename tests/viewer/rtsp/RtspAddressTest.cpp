@@ -51,6 +51,23 @@ TEST(RtspAddress, DisplayFormLeavesCredentialsOut) {
     EXPECT_EQ(RtspAddressForDisplay("rtsp://cam"), "rtsp://cam");
 }
 
+TEST(RtspAddress, NamesItsHost) {
+    struct Case {
+        const char* url;
+        const char* host;
+    };
+    for (const Case& c : {
+             Case{"rtsp://cam.example:554/s", "cam.example"},
+             Case{"rtsp://admin:p@ss@cam/s", "cam"},
+             Case{"rtsp://[::1]:8554/s", "::1"},
+             Case{"rtsp://127.0.0.1/s@x", "127.0.0.1"},
+             Case{"rtsp://[::1/s", ""},
+             Case{"cam/s", ""},
+         }) {
+        EXPECT_EQ(RtspHostOf(c.url), QByteArray(c.host)) << c.url;
+    }
+}
+
 TEST(RtspFailure, LibraryErrorsBecomeStatusTexts) {
     struct Case {
         int error;
@@ -68,6 +85,26 @@ TEST(RtspFailure, LibraryErrorsBecomeStatusTexts) {
              Case{AVERROR(ETIMEDOUT), false, "timeout"},
          }) {
         EXPECT_EQ(RtspFailureText(FailureOfError(c.error, c.started)), QString::fromLatin1(c.text)) << c.error;
+    }
+}
+
+TEST(RtspFailure, LibraryErrorsTellTheirCause) {
+    struct Case {
+        int error;
+        RtspCause cause;
+    };
+    for (const Case& c : {
+             Case{AVERROR(ECONNREFUSED), RtspCause::Refused},
+             Case{AVERROR(EHOSTUNREACH), RtspCause::Unreachable},
+             Case{AVERROR_HTTP_UNAUTHORIZED, RtspCause::Login},
+             Case{AVERROR_HTTP_FORBIDDEN, RtspCause::Login},
+             Case{AVERROR_STREAM_NOT_FOUND, RtspCause::NoVideo},
+             Case{AVERROR_HTTP_OTHER_4XX, RtspCause::NoVideo},
+             Case{AVERROR(ETIMEDOUT), RtspCause::Timeout},
+             Case{AVERROR_INVALIDDATA, RtspCause::Unknown},
+             Case{AVERROR_EOF, RtspCause::Unknown},
+         }) {
+        EXPECT_EQ(CauseOfError(c.error), c.cause) << c.error;
     }
 }
 

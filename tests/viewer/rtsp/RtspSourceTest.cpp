@@ -167,6 +167,7 @@ TEST_P(RtspCredentials, OpenOnlyWithTheRightOnes) {
     EXPECT_EQ(!picture.empty(), GetParam().streams) << source.status().summary().toStdString();
     if (!GetParam().streams) {
         EXPECT_EQ(source.status().text(), QStringLiteral("authorization required"));
+        EXPECT_EQ(source.status().cause, RtspCause::Login);
     }
 }
 
@@ -266,6 +267,9 @@ TEST(RtspSource, BadServersEndAsStatusTexts) {
         RtspSource source(request);
         EXPECT_TRUE(FirstPicture(source).empty()) << c.name;
         EXPECT_EQ(source.status().text(), RtspFailureText(c.failure)) << c.name;
+        if (c.failure == RtspFailure::Timeout) {
+            EXPECT_EQ(source.status().cause, RtspCause::Timeout) << c.name;
+        }
     }
 }
 
@@ -277,12 +281,24 @@ TEST(RtspSource, AStreamWithoutVideoIsUnsupported) {
     RtspSource source(Request(server.url()));
     EXPECT_TRUE(FirstPicture(source).empty());
     EXPECT_EQ(source.status().text(), QStringLiteral("unsupported stream"));
+    EXPECT_EQ(source.status().cause, RtspCause::NoVideo);
 }
 
 TEST(RtspSource, NoServerMeansConnectionFailed) {
-    RtspSource source(Request("rtsp://127.0.0.1:" + QByteArray::number(test::FreeLoopbackPort()) + "/s"));
-    EXPECT_TRUE(FirstPicture(source).empty());
-    EXPECT_EQ(source.status().text(), QStringLiteral("connection failed"));
+    // A closed port, and a name that does not resolve (a reserved one: no name server is asked).
+    const struct {
+        QByteArray url;
+        RtspCause cause;
+    } cases[] = {
+        {"rtsp://127.0.0.1:" + QByteArray::number(test::FreeLoopbackPort()) + "/s", RtspCause::Refused},
+        {"rtsp://camera.invalid:8554/s", RtspCause::NoSuchHost},
+    };
+    for (const auto& c : cases) {
+        RtspSource source(Request(c.url));
+        EXPECT_TRUE(FirstPicture(source).empty()) << c.url.constData();
+        EXPECT_EQ(source.status().text(), QStringLiteral("connection failed")) << c.url.constData();
+        EXPECT_EQ(source.status().cause, c.cause) << c.url.constData();
+    }
 }
 
 TEST(RtspSource, StopsAtOnceWhileTheServerIsSilent) {
