@@ -2,15 +2,16 @@
 
 #include "platform/gui/Metrics.h"
 #include "viewer/camera/CameraHost.h"
+#include "viewer/camera/CameraMenus.h"
+#include "viewer/camera/GammaControls.h"
+#include "viewer/camera/PictureSaves.h"
 #include "viewer/camera/StatusRows.h"
+#include "viewer/camera/ViewLayout.h"
 #include "viewer/feed/FeedRegistry.h"
 #include "viewer/storage/CameraRecord.h"
 
-#include <QAction>
-#include <QDir>
 #include <QLabel>
 #include <QMenuBar>
-#include <algorithm>
 
 namespace vexa {
 
@@ -28,12 +29,8 @@ TCameraForm::TCameraForm(CameraHost& host) : QWidget(nullptr), host_(host) {
     QFont small = font();
     small.setPixelSize(platform::ScaleToScreen(11, this));
     setFont(small);
-    // InitLayout reads these again; the main window places the window before that.
-    ReadMetrics();
+    saves_ = std::make_unique<PictureSaves>();
     BuildControls();
-    BuildMenus();
-    SaveDialog.InitialDir = QDir::currentPath();
-    ClosedByMenu = false;
 }
 
 TCameraForm::~TCameraForm() {
@@ -46,23 +43,10 @@ TCameraForm::~TCameraForm() {
     }
 }
 
-void TCameraForm::ReadMetrics() {
-    MenuHeight = MenuBarHeight();
-    FrameWidth = 2 * platform::SystemMetric(platform::Metric::CxFrame);
-    FrameHeight =
-        2 * platform::SystemMetric(platform::Metric::CyFrame) + platform::SystemMetric(platform::Metric::CyCaption) + 1;
-}
-
-void TCameraForm::SetBoth(QAction* popupItem, QAction* menuItem, bool checked) {
-    popupItem->setChecked(checked);
-    menuItem->setChecked(checked);
-}
-
 // The fields both opening a window and re-configuring it take from the record.
 void TCameraForm::CopyCamera(const CameraRecord& record) {
     setWindowTitle((record.Desc + QStringLiteral(" - Vexaview")).left(kCaptionMax));
-    SaveDir = record.SaveDir;
-    SaveName = record.SaveName;
+    saves_->SetFolderAndName(record.SaveDir, record.SaveName);
 }
 
 void TCameraForm::TakeCamera(const CameraRecord& record, bool saveNumReset) {
@@ -72,40 +56,35 @@ void TCameraForm::TakeCamera(const CameraRecord& record, bool saveNumReset) {
     feed_->TakeCamera(FeedCameraOf(record));
     ConnectFeed();
     TrustChoicesChanged();
-    SaveNum = saveNumReset ? 0 : record.SaveNum;
-    SetBoth(PThumbnailSize, MThumbnailSize, record.VThumbnail);
-    SetBoth(POriginalSize, MOriginalSize, record.VOriginal);
-    SetBoth(PResizable, MResizable, record.VResizable);
-    SetBoth(PMenu, MMenu, record.VMenu);
-    SetBoth(PBrightnessControl, MBrightnessControl, record.VBrightness);
-    SetBoth(PStatusLines, MStatusLines, record.VStatusLines);
-    SetBoth(PAutoSave, MAutoSave, record.ASave);
+    saves_->SetNumber(saveNumReset ? 0 : record.SaveNum);
+    menus_->SetChecked(CameraCommand::ThumbnailSize, record.VThumbnail);
+    menus_->SetChecked(CameraCommand::OriginalSize, record.VOriginal);
+    menus_->SetChecked(CameraCommand::Resizable, record.VResizable);
+    menus_->SetChecked(CameraCommand::Menu, record.VMenu);
+    menus_->SetChecked(CameraCommand::GammaControl, record.VBrightness);
+    menus_->SetChecked(CameraCommand::StatusLines, record.VStatusLines);
+    menus_->SetChecked(CameraCommand::AutoSave, record.ASave);
 }
 
 void TCameraForm::InitLayout() {
-    ReadMetrics();
+    layout_->ReadMetrics();
     statusRows_->ResetPanelHeight(LabelHeight());
-    PlaceGammaControls(TrackBarWidthInPanel(width()));
+    gamma_->Place(TrackBarWidthInPanel(width()));
     // The panels and the menu bar are settled first, so that the thumbnail bounds count
     // exactly the parts that are shown.
-    if (!MMenu->isChecked()) {
-        MainMenu->clear();
+    if (!menus_->Checked(CameraCommand::Menu)) {
+        menus_->ShowMenus(false);
     }
-    Panel1->setVisible(MBrightnessControl->isChecked());
-    Panel2->setVisible(MStatusLines->isChecked());
-    if (MThumbnailSize->isChecked()) {
-        SetBoth(PThumbnailSize, MThumbnailSize, false);
+    gamma_->Panel().setVisible(menus_->Checked(CameraCommand::GammaControl));
+    Panel2->setVisible(menus_->Checked(CameraCommand::StatusLines));
+    if (menus_->Checked(CameraCommand::ThumbnailSize)) {
+        menus_->SetChecked(CameraCommand::ThumbnailSize, false);
         PThumbnailSizeClick();
     }
     ImageStatus->move(AgeLabelLeft(), ImageStatus->y());
-    PSaveAs->setEnabled(false);
-    MSaveAs->setEnabled(false);
-    ApplySizePolicy();
+    menus_->SetEnabled(CameraCommand::SaveAs, false);
+    layout_->ApplySizePolicy();
     LayoutChildren();
-}
-
-int TCameraForm::MenuBarHeight() const {
-    return platform::SystemMetric(platform::Metric::CyMenu);
 }
 
 int TCameraForm::LabelHeight() const {
@@ -118,34 +97,27 @@ int TCameraForm::AgeLabelLeft() const {
     return AgeColumnLeft(platform::PixelsPerInch(this));
 }
 
-bool TCameraForm::ShowsMenu() const {
-    return !MainMenu->actions().isEmpty();
-}
 bool TCameraForm::ShowsGamma() const {
-    return !Panel1->isHidden();
+    return layout_->ShowsGamma();
 }
 bool TCameraForm::ShowsStatus() const {
-    return !Panel2->isHidden();
+    return layout_->ShowsStatus();
 }
-
 ShownParts TCameraForm::Parts() const {
-    return {ShowsGamma() ? kGammaPanelHeight : 0, ShowsStatus() ? StatusPanelHeight() : 0,
-            ShowsMenu() ? MenuHeight : 0};
+    return layout_->Parts();
 }
-
 FrameExtent TCameraForm::Frame() const {
-    return {FrameWidth, FrameHeight};
+    return layout_->Frame();
 }
-
 int TCameraForm::StatusPanelHeight() const {
-    return statusRows_->PanelHeight();
+    return layout_->StatusPanelHeight();
 }
 
 int TCameraForm::WinWidth() const {
-    return width() + FrameWidth;
+    return layout_->WinWidth();
 }
 int TCameraForm::WinHeight() const {
-    return height() + FrameHeight;
+    return layout_->WinHeight();
 }
 
 const RgbPicture& TCameraForm::Picture() const {
@@ -169,18 +141,18 @@ QLabel* TCameraForm::AgeLabelOf(const THttpCli& fetch) const {
 }
 
 void TCameraForm::StoreStateInto(CameraRecord& record) const {
-    record.SaveNum = SaveNum;
-    record.ASave = MAutoSave->isChecked();
+    record.SaveNum = saves_->Number();
+    record.ASave = menus_->Checked(CameraCommand::AutoSave);
     record.WinTop = WinTop();
     record.WinLeft = WinLeft();
     record.WinWidth = WinWidth();
     record.WinHeight = WinHeight();
-    record.VThumbnail = MThumbnailSize->isChecked();
-    record.VOriginal = MOriginalSize->isChecked();
-    record.VResizable = MResizable->isChecked();
-    record.VMenu = MMenu->isChecked();
-    record.VBrightness = MBrightnessControl->isChecked();
-    record.VStatusLines = MStatusLines->isChecked();
+    record.VThumbnail = menus_->Checked(CameraCommand::ThumbnailSize);
+    record.VOriginal = menus_->Checked(CameraCommand::OriginalSize);
+    record.VResizable = menus_->Checked(CameraCommand::Resizable);
+    record.VMenu = menus_->Checked(CameraCommand::Menu);
+    record.VBrightness = menus_->Checked(CameraCommand::GammaControl);
+    record.VStatusLines = menus_->Checked(CameraCommand::StatusLines);
 }
 
 } // namespace vexa

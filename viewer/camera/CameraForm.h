@@ -1,36 +1,28 @@
 #pragma once
 
-#include "platform/Clock.h"
-#include "viewer/camera/PictureSaveDialog.h"
 #include "viewer/camera/WindowSizing.h"
 #include "viewer/dialogs/ChangeableWindow.h"
 #include "viewer/feed/CameraFeed.h"
 #include "viewer/imaging/RgbPicture.h"
 
-#include <QPointer>
 #include <QString>
 #include <QWidget>
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
 
-class QAction;
-class QActionGroup;
 class QLabel;
-class QMenu;
-class QMenuBar;
-class QTimer;
 
 namespace vexa {
 
 class CameraHost;
+class CameraMenus;
+class GammaControls;
 class PictureBox;
+class PictureSaves;
 class StatusRows;
-class TCaptionBtn;
-class TInsetButton;
-class TNTrackBar;
+class ViewLayout;
+enum class CameraCommand;
 struct CameraRecord;
 
 // One open camera: a view of the camera's feed, which refreshes the picture on the main
@@ -38,6 +30,11 @@ struct CameraRecord;
 // thumbnail, original or free size with a gamma control, and saves new pictures. A top-level
 // window of its own; the main window's camera-window list owns it and releases it after
 // WindowClosed.
+//
+// Its controls are private; each keeps its designer name as its object name, so that tests and
+// the help find them. The concerns live in objects of their own: the menus with their paired
+// checks (CameraMenus), the gamma panel (GammaControls), the parts in place and the window's
+// bounds (ViewLayout), and where pictures are saved (PictureSaves).
 class TCameraForm : public QWidget, public ChangeableWindow {
     Q_OBJECT
 public:
@@ -56,31 +53,25 @@ public:
     bool ShowPictureFile(const QString& fileName);
     void StartTimer(int delay);
 
-    // --- Refresh cycle ---
+    // --- Refresh cycle, driven by the main window ---
+    // The camera's record changed (Properties, the camera list): every view of it starts over.
     void ApplyCamera(const CameraRecord& record, int delay);
     void StopFetches();
     void Tick();
 
     // The camera's feed (shared with the camera's other views).
     CameraFeed& Feed() const { return *feed_; }
-    // The checksum of the last new picture; 0 when none came.
+    // The checksum of the last new picture (handed to the monitor on close); 0 when none came.
     std::uint32_t LastCrc() const { return feed_ ? feed_->LastCrc() : 0; }
     // The picture at the size of the view (before the gamma), and its JPEG bytes.
     const RgbPicture& Picture() const;
     const QByteArray& PictureBytes() const { return shown_.jpeg; }
 
-    // The status row of a fetch of this window (nullptr once it was dropped).
+    // The status row of a fetch of this window (nullptr once it was dropped), its age label,
+    // and the row of the camera's stream (nullptr when it has none).
     QLabel* StatusLabelOf(const THttpCli& fetch) const;
     QLabel* AgeLabelOf(const THttpCli& fetch) const;
-    // The status row of the camera's stream (nullptr when it has none).
     QLabel* SourceStatusLabel() const;
-    // Height of the status panel, also while it is hidden.
-    int StatusPanelHeight() const;
-
-    // --- Picture ---
-    void FitPicture();
-    void FitWindow();
-    void ApplyGamma();
 
     // --- What the Options dialog's "Change All" does to an open window ---
     std::int32_t CameraId() const override { return CamID; }
@@ -90,90 +81,17 @@ public:
     void SetSaveFolder(const QString& folder) override;
     void Restart(CameraRecord record, int delay) override;
 
-    // --- State handed back to the record when the window closes ---
+    // --- State handed back to the record when the window closes (the camera-window list
+    // also reads the picture number and Auto Save from here while the window is open) ---
     void StoreStateInto(CameraRecord& record) const;
 
-    // Outer bounds (client plus the virtual frame), as the camera record stores them.
+    // Outer bounds (client plus the virtual frame), as the camera record stores them; the
+    // main window places the window and stores them in its session.
     int WinLeft() const { return x(); }
     int WinTop() const { return y(); }
     int WinWidth() const;
     int WinHeight() const;
     void SetWinBounds(int left, int top, int width, int height);
-
-    // --- Handlers ---
-    void PSaveAsClick();
-    void Save1Click();
-    void PRefreshNowClick();
-    void PAutoSaveClick();
-    void MHomepageClick();
-    void PPropertiesClick();
-    void PTimeLapseClick();
-    void PExitClick();
-    void PThumbnailSizeClick();
-    void POriginalSizeClick();
-    void PResizableClick();
-    void MMenuClick();
-    void PBrightnessControlClick();
-    void PStatusLinesClick();
-    void ShrinkToTray1Click();
-    void CaptionBtn1Click();
-    void CaptionBtn2Click();
-    void MAboutClick();
-    void MContentsClick();
-    void ScrollBar1Change();
-    void Timer1Timer();
-    void InsetButton2Click();
-    void InsetButton3Click();
-    // Secure cameras: trust the certificate the last fetch refused; follow moved pictures.
-    void PTrustCertificateClick();
-    void PFollowRedirectsClick();
-
-    // --- Fields ---
-    std::int32_t CamID = 0;
-    QString SaveDir, SaveName;
-    std::int32_t SaveNum = 0;
-    QString LastSaved;
-    RgbPicture Adjusted;
-    bool Loading = false;
-    bool Busy = false;
-    bool ClosedByMenu = false;
-    int MenuHeight = 0;
-    int FrameWidth = 0;
-    int FrameHeight = 0;
-
-    // --- Controls (each control's object name is its member's name) ---
-    QWidget* Panel1 = nullptr;
-    PictureBox* PaintBox = nullptr;
-    QWidget* Panel2 = nullptr;
-    QLabel* TimerStatus = nullptr;
-    QLabel* ImageStatus = nullptr;
-    TInsetButton* BrightnessLockBtn = nullptr;
-    TInsetButton* InsetButton2 = nullptr;
-    TNTrackBar* BNTrackBar = nullptr;
-    TInsetButton* InsetButton3 = nullptr;
-    QLabel* Label1 = nullptr;
-    TCaptionBtn* CaptionBtn1 = nullptr;
-    TCaptionBtn* CaptionBtn2 = nullptr;
-    PictureSaveDialog SaveDialog;
-    QTimer* Timer1 = nullptr;
-
-    QMenuBar* MainMenu = nullptr;
-    QMenu* MCamera = nullptr;
-    QMenu* MView = nullptr;
-    QMenu* MHelp = nullptr;
-    QAction *ShrinkToTray1 = nullptr, *MSaveAs = nullptr, *MRefreshNow = nullptr, *MAutoSave = nullptr,
-            *MHomepage = nullptr, *MProperties = nullptr, *MTimeLapse = nullptr, *MTrustCertificate = nullptr,
-            *MFollowRedirects = nullptr, *Close1 = nullptr;
-    QAction *MThumbnailSize = nullptr, *MOriginalSize = nullptr, *MResizable = nullptr, *MMenu = nullptr,
-            *MBrightnessControl = nullptr, *MStatusLines = nullptr;
-    QAction *MContents = nullptr, *MAbout = nullptr;
-
-    QMenu* PopupMenu1 = nullptr;
-    QAction *PSaveAs = nullptr, *PRefreshNow = nullptr, *PAutoSave = nullptr, *Website1 = nullptr,
-            *PProperties = nullptr, *PTimeLapse = nullptr, *PTrustCertificate = nullptr, *PFollowRedirects = nullptr,
-            *PExit = nullptr;
-    QAction *PThumbnailSize = nullptr, *POriginalSize = nullptr, *PResizable = nullptr, *PMenu = nullptr,
-            *PBrightnessControl = nullptr, *PStatusLines = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -183,41 +101,53 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // Creation and metrics (CameraForm.cpp).
-    void ReadMetrics();
+    // Creation (CameraForm.cpp).
     void CopyCamera(const CameraRecord& record);
-    // Secure cameras (CameraFormTrust.cpp).
-    void TrustChoicesChanged();
-    static void SetBoth(QAction* popupItem, QAction* menuItem, bool checked);
     int LabelHeight() const;
-    int MenuBarHeight() const;
     int AgeLabelLeft() const;
-    bool ShowsMenu() const;
     bool ShowsGamma() const;
     bool ShowsStatus() const;
     ShownParts Parts() const;
     FrameExtent Frame() const;
+    int StatusPanelHeight() const;
     const RgbPicture& Shown() const;
 
-    // Controls and menus (CameraFormControls.cpp).
+    // Controls and the menus' commands (CameraFormControls.cpp).
     void BuildControls();
-    void BuildMenus();
-    void ConnectItem(QAction* item, void (TCameraForm::*handler)());
+    void Run(CameraCommand command);
+
+    // Commands (CameraFormCommands.cpp).
+    void PSaveAsClick();
+    void MHomepageClick();
+    void PPropertiesClick();
+    void PTimeLapseClick();
+    void PExitClick();
+    void PAutoSaveClick();
+
+    // Secure cameras (CameraFormTrust.cpp): trust the certificate the last fetch refused;
+    // follow moved pictures.
+    void TrustChoicesChanged();
+    void PTrustCertificateClick();
+    void PFollowRedirectsClick();
 
     // Views and layout (CameraFormViews.cpp).
     void LayoutChildren();
     void FormResize();
-    void ApplySizePolicy();
     void ChangeHeightBy(int delta);
-    void CheckSizeView(QAction* menuItem);
-    void ToggleViewPart(QAction* popupItem, QAction* menuItem, int height, const std::function<void(bool)>& setShown);
+    void PThumbnailSizeClick();
+    void POriginalSizeClick();
+    void PResizableClick();
+    void MMenuClick();
+    void PBrightnessControlClick();
+    void PStatusLinesClick();
+    void ToggleViewPart(CameraCommand part, int height, const std::function<void(bool)>& setShown);
 
     // Picture and gamma (CameraFormPicture.cpp).
+    void FitPicture();
+    void FitWindow();
+    void ApplyGamma();
     void PaintBoxOnPaint(QPainter& painter, const QRect& clip);
-    void PlaceGammaControls(int trackBarWidth);
-
-    // Picture (CameraFormPicture.cpp): the picture at full size, decoded again from its bytes
-    // where only a rescaled one is kept.
+    // The picture at full size, decoded again from its bytes where only a rescaled one is kept.
     std::shared_ptr<const RgbPicture> FullSizePicture() const;
 
     // Refresh cycle (CameraFormFetches.cpp).
@@ -226,17 +156,29 @@ private:
     void SetRowText(const THttpCli& fetch, const QString& text);
     void FeedTicked();
     void NewPicture(const CameraPicture& picture);
-    void SaveNewPicture(const CameraPicture& picture);
+    void PRefreshNowClick();
 
     CameraHost& host_;
+    std::int32_t CamID = 0;
     std::shared_ptr<CameraFeed> feed_;
+    RgbPicture Adjusted;                        // the picture after the gamma; empty at neutral
     CameraPicture shown_;                       // the picture on screen: its bytes, not decoded
     std::shared_ptr<const RgbPicture> picture_; // it at the size of the view
     bool pictureIsFullSize_ = false;
-    std::unique_ptr<StatusRows> statusRows_;
-    QActionGroup* mainSizeGroup_ = nullptr;
-    QActionGroup* popupSizeGroup_ = nullptr;
+    bool Loading = false;      // a picture is being put in place: nothing is painted meanwhile
+    bool Busy = false;         // the window changes its own size: the resize handler keeps away
+    bool ClosedByMenu = false; // Close has reported the close already
     bool closed_ = false;
+
+    std::unique_ptr<CameraMenus> menus_;
+    std::unique_ptr<GammaControls> gamma_;
+    PictureBox* PaintBox = nullptr;
+    QWidget* Panel2 = nullptr;
+    QLabel* TimerStatus = nullptr;
+    QLabel* ImageStatus = nullptr;
+    std::unique_ptr<StatusRows> statusRows_;
+    std::unique_ptr<ViewLayout> layout_;
+    std::unique_ptr<PictureSaves> saves_;
 };
 
 } // namespace vexa

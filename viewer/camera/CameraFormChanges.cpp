@@ -1,18 +1,20 @@
 // The window's side of the Options dialog's "Change All".
 #include "viewer/camera/CameraForm.h"
 
-#include <QAction>
+#include "viewer/camera/CameraMenus.h"
+#include "viewer/camera/PictureSaves.h"
+#include "viewer/storage/CameraRecord.h"
 
 namespace vexa {
 
 void TCameraForm::ShowParts(bool menu, bool brightness, bool statusLines) {
-    if (MMenu->isChecked() != menu) {
+    if (menus_->Checked(CameraCommand::Menu) != menu) {
         MMenuClick();
     }
-    if (MBrightnessControl->isChecked() != brightness) {
+    if (menus_->Checked(CameraCommand::GammaControl) != brightness) {
         PBrightnessControlClick();
     }
-    if (MStatusLines->isChecked() != statusLines) {
+    if (menus_->Checked(CameraCommand::StatusLines) != statusLines) {
         PStatusLinesClick();
     }
 }
@@ -32,19 +34,19 @@ void TCameraForm::ShowAtSize(WindowSize size) {
 }
 
 void TCameraForm::SetAutoSave(bool autoSave) {
-    if (MAutoSave->isChecked() != autoSave) {
+    if (menus_->Checked(CameraCommand::AutoSave) != autoSave) {
         PAutoSaveClick();
     }
 }
 
 void TCameraForm::SetSaveFolder(const QString& folder) {
-    SaveDir = folder;
+    saves_->SetFolder(folder);
 }
 
 void TCameraForm::Restart(CameraRecord record, int delay) {
     // The list holds the numbers of the window's last close; the window's own are newer.
-    record.SaveNum = SaveNum;
-    record.ASave = MAutoSave->isChecked();
+    record.SaveNum = saves_->Number();
+    record.ASave = menus_->Checked(CameraCommand::AutoSave);
     ApplyCamera(record, delay);
 }
 

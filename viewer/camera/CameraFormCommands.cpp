@@ -2,52 +2,23 @@
 // and events.
 #include "viewer/camera/CameraForm.h"
 
-#include "platform/Prompt.h"
 #include "viewer/camera/CameraHost.h"
+#include "viewer/camera/CameraMenus.h"
+#include "viewer/camera/PictureSaves.h"
 #include "viewer/dialogs/TimeLapseDlg.h"
-#include "viewer/imaging/JpegCodec.h"
 #include "viewer/storage/CameraRecord.h"
 #include "viewer/storage/SettingsRecord.h"
 #include "viewer/util/OpenInBrowser.h"
 
-#include <QAction>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QKeyEvent>
-#include <QMenu>
 
 namespace vexa {
 
-namespace {
-
-constexpr int kHelpContents = 100;
-
-} // namespace
-
 void TCameraForm::PSaveAsClick() {
-    if (LastSaved.isEmpty()) {
-        return;
+    if (saves_->SaveAs(Shown(), this)) {
+        menus_->SetEnabled(CameraCommand::SaveAs, true);
     }
-    const QFileInfo last(LastSaved);
-    SaveDialog.InitialDir = last.absolutePath();
-    SaveDialog.FileName = last.fileName();
-    if (SaveDialog.Execute(this)) {
-        LastSaved = SaveDialog.FileName;
-        Save1Click();
-    }
-}
-
-void TCameraForm::Save1Click() {
-    const QString error = SaveJpegFile(Shown(), LastSaved, kSaveQuality);
-    if (!error.isEmpty()) {
-        platform::ShowBox(this, platform::AppCaption(), platform::MsgIcon::Error,
-                          QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(LastSaved) +
-                              QStringLiteral(".\n") + error);
-    }
-    PSaveAs->setEnabled(true);
-    MSaveAs->setEnabled(true);
 }
 
 void TCameraForm::MHomepageClick() {
@@ -96,41 +67,17 @@ void TCameraForm::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void TCameraForm::ShrinkToTray1Click() {
-    host_.ShrinkToTray();
-}
-
-void TCameraForm::CaptionBtn1Click() {
-    host_.RestoreTopAll(*this);
-}
-
-void TCameraForm::CaptionBtn2Click() {
-    host_.MinimizeAll();
-}
-
-void TCameraForm::MAboutClick() {
-    host_.ShowAbout(this);
-}
-
-void TCameraForm::MContentsClick() {
-    host_.ShowHelp(kHelpContents);
-}
-
 void TCameraForm::keyPressEvent(QKeyEvent* event) {
     // The menu bar carries the F12 and Ctrl+W shortcuts; while it is hidden the keys still work.
-    const QKeySequence pressed(event->keyCombination());
-    for (QAction* action : {ShrinkToTray1, Close1}) {
-        if (pressed == action->shortcut()) {
-            action->trigger();
-            event->accept();
-            return;
-        }
+    if (menus_->RunKey(QKeySequence(event->keyCombination()))) {
+        event->accept();
+        return;
     }
     QWidget::keyPressEvent(event);
 }
 
 void TCameraForm::contextMenuEvent(QContextMenuEvent* event) {
-    PopupMenu1->popup(event->globalPos());
+    menus_->PopUp(event->globalPos());
     event->accept();
 }
 

@@ -5,16 +5,16 @@
 #include "platform/gui/Metrics.h"
 #include "viewer/camera/AgeLabelText.h"
 #include "viewer/camera/CameraHost.h"
+#include "viewer/camera/CameraMenus.h"
+#include "viewer/camera/PictureSaves.h"
 #include "viewer/camera/SelfResize.h"
 #include "viewer/camera/StatusRows.h"
 #include "viewer/feed/FeedRegistry.h"
 #include "viewer/feed/FeedTexts.h"
-#include "viewer/imaging/AutoSave.h"
 #include "viewer/net/HttpCli.h"
 #include "viewer/storage/CameraRecord.h"
 #include "viewer/storage/SettingsRecord.h"
 
-#include <QAction>
 #include <QLabel>
 #include <algorithm>
 
@@ -44,8 +44,7 @@ void TCameraForm::ConnectFeed() {
 }
 
 void TCameraForm::StartTimer(int delay) {
-    PRefreshNow->setEnabled(true);
-    MRefreshNow->setEnabled(true);
+    menus_->SetEnabled(CameraCommand::RefreshNow, true);
     // A feed that another view runs (a grid cell) goes on as it is: its picture is on screen
     // already and the next fetch is due when the cycle says.
     const bool restart = feed_->Running() && feed_->Joined(this);
@@ -63,14 +62,13 @@ void TCameraForm::ApplyCamera(const CameraRecord& record, int delay) {
     CopyCamera(record);
     feed_->TakeCamera(FeedCameraOf(record));
     TrustChoicesChanged();
-    SaveNum = record.SaveNum;
-    SetBoth(PAutoSave, MAutoSave, record.ASave);
+    saves_->SetNumber(record.SaveNum);
+    menus_->SetChecked(CameraCommand::AutoSave, record.ASave);
     StartTimer(delay);
 }
 
 void TCameraForm::StopFetches() {
-    PRefreshNow->setEnabled(false);
-    MRefreshNow->setEnabled(false);
+    menus_->SetEnabled(CameraCommand::RefreshNow, false);
     SetTextBefore(*TimerStatus, QStringLiteral("not connected"), AgeLabelLeft());
     if (feed_) {
         feed_->Leave(this);
@@ -108,36 +106,8 @@ void TCameraForm::StatusHeightChanged(int delta) {
 
 void TCameraForm::NewPicture(const CameraPicture& picture) {
     ShowPicture(picture);
-    PSaveAs->setEnabled(true);
-    MSaveAs->setEnabled(true);
-    SaveNewPicture(picture);
-}
-
-void TCameraForm::SaveNewPicture(const CameraPicture& picture) {
-    if (!picture.autoSaves) {
-        return;
-    }
-    const SettingsRecord& settings = host_.Settings();
-    AutoSaveInput input;
-    input.AutoSaveChecked = MAutoSave->isChecked();
-    input.AutoSaveMaster = settings.AutoSaveMaster;
-    input.DefSaveDir = settings.DefSaveDir;
-    input.StartTime = picture.startTime;
-    input.Picture = picture.jpeg;
-    // A stream's frame has no bytes of its own: it is coded only when it is really saved.
-    if (input.Picture.isEmpty() && picture.decoded && input.AutoSaveChecked && !input.AutoSaveMaster) {
-        input.Picture = EncodeJpeg(*picture.decoded, kStreamFrameQuality);
-    }
-    PictureNameFields fields;
-    fields.SaveDir = SaveDir;
-    fields.SaveName = SaveName;
-    fields.SaveDate = settings.SaveDate;
-    fields.SaveTime = settings.SaveTime;
-    fields.IncludeNum = settings.IncludeNum;
-    fields.SaveFileDigits = settings.SaveFileDigits;
-    fields.SaveNum = SaveNum;
-    AutoSavePicture(input, fields, LastSaved);
-    SaveNum = fields.SaveNum;
+    menus_->SetEnabled(CameraCommand::SaveAs, true);
+    saves_->AutoSave(picture, host_.Settings(), menus_->Checked(CameraCommand::AutoSave));
 }
 
 void TCameraForm::PRefreshNowClick() {

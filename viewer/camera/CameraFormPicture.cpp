@@ -1,20 +1,17 @@
 // The picture on screen: decoding, rescaling to the view, the window around it, and the gamma.
 #include "viewer/camera/CameraForm.h"
 
+#include "viewer/camera/CameraMenus.h"
+#include "viewer/camera/GammaControls.h"
 #include "viewer/camera/PictureBox.h"
 #include "viewer/camera/SelfResize.h"
-#include "viewer/controls/InsetButton.h"
-#include "viewer/controls/NTrackBar.h"
 #include "viewer/imaging/Gamma.h"
 #include "viewer/imaging/JpegCodec.h"
 #include "viewer/imaging/QImageConvert.h"
 #include "viewer/imaging/ScalePicture.h"
 
-#include <QAction>
 #include <QFileInfo>
-#include <QLabel>
 #include <QPainter>
-#include <QTimer>
 #include <algorithm>
 
 namespace vexa {
@@ -36,15 +33,11 @@ bool TCameraForm::ShowPicture(CameraPicture picture) {
         pictureIsFullSize_ = true;
         Adjusted = RgbPicture();
         Loading = true;
-        if (!BrightnessLockBtn->Down()) {
-            const QSignalBlocker block(BNTrackBar);
-            BNTrackBar->setPosition(kGammaNeutral);
-            Label1->setText(GammaText(kGammaNeutral));
-        }
+        gamma_->ResetUnlessLocked();
         SelfResize guard(*this, Busy);
-        if (MOriginalSize->isChecked()) {
+        if (menus_->Checked(CameraCommand::OriginalSize)) {
             FitWindow();
-            if (BNTrackBar->Position() != kGammaNeutral) {
+            if (gamma_->Position() != kGammaNeutral) {
                 ApplyGamma();
             }
         } else {
@@ -87,7 +80,7 @@ void TCameraForm::FitPicture() {
     picture_ = std::make_shared<const RgbPicture>(ScaledPicture(*full, target->width, target->height));
     pictureIsFullSize_ = false;
     Adjusted = RgbPicture();
-    if (BNTrackBar->Position() != kGammaNeutral) {
+    if (gamma_->Position() != kGammaNeutral) {
         ApplyGamma();
     }
 }
@@ -97,22 +90,15 @@ void TCameraForm::FitWindow() {
     const RgbPicture& shown = Shown();
     const PictureSize window = WindowAroundPicture({shown.width, shown.height}, Frame(), Parts());
     if (ShowsGamma()) {
-        PlaceGammaControls(TrackBarWidthInWindow(window.width));
+        gamma_->Place(TrackBarWidthInWindow(window.width));
     }
     SetWinBounds(x(), y(), window.width, window.height);
     LayoutChildren();
 }
 
-void TCameraForm::PlaceGammaControls(int trackBarWidth) {
-    BNTrackBar->resize(std::max(0, trackBarWidth), BNTrackBar->height());
-    InsetButton3->move(StepRightLeft(BNTrackBar->width()), InsetButton3->y());
-    Label1->move(GammaTextLeft(InsetButton3->x()), Label1->y());
-}
-
 void TCameraForm::ApplyGamma() {
-    const int position = BNTrackBar->Position();
-    Label1->setText(GammaText(position));
-    Label1->repaint();
+    const int position = gamma_->Position();
+    gamma_->ShowPosition(position);
     if (picture_) {
         vexa::ApplyGammaInto(*picture_, position, Adjusted);
     }
@@ -133,26 +119,6 @@ void TCameraForm::PaintBoxOnPaint(QPainter& painter, const QRect& clip) {
     for (const QRect& r : rest) {
         painter.fillRect(r, palette().color(QPalette::Button));
     }
-}
-
-void TCameraForm::ScrollBar1Change() {
-    Timer1->stop();
-    Timer1->start();
-    Label1->setText(GammaText(BNTrackBar->Position()));
-    Label1->repaint();
-}
-
-void TCameraForm::Timer1Timer() {
-    Timer1->stop();
-    ApplyGamma();
-    PaintBox->repaint();
-}
-
-void TCameraForm::InsetButton2Click() {
-    BNTrackBar->setPosition(BNTrackBar->Position() - 1);
-}
-void TCameraForm::InsetButton3Click() {
-    BNTrackBar->setPosition(BNTrackBar->Position() + 1);
 }
 
 } // namespace vexa

@@ -3,8 +3,7 @@
 #include "viewer/camera/CameraForm.h"
 
 #include "platform/Prompt.h"
-
-#include <QAction>
+#include "viewer/camera/CameraMenus.h"
 
 namespace vexa {
 namespace {
@@ -16,10 +15,8 @@ void ReportStoreFailure(QObject* owner, const QString& caption, const QString& t
 } // namespace
 
 void TCameraForm::TrustChoicesChanged() {
-    for (QAction* a : {MTrustCertificate, PTrustCertificate}) {
-        a->setEnabled(!feed_->RefusedFingerprint().isEmpty());
-    }
-    SetBoth(PFollowRedirects, MFollowRedirects, feed_->Camera().extras.followRedirects);
+    menus_->SetEnabled(CameraCommand::TrustCertificate, !feed_->RefusedFingerprint().isEmpty());
+    menus_->SetChecked(CameraCommand::FollowRedirects, feed_->Camera().extras.followRedirects);
 }
 
 void TCameraForm::PTrustCertificateClick() {

@@ -1,19 +1,15 @@
 // The size views, the panel views and the layout that keeps the window around its picture.
 #include "viewer/camera/CameraForm.h"
 
+#include "viewer/camera/CameraMenus.h"
+#include "viewer/camera/GammaControls.h"
 #include "viewer/camera/PictureBox.h"
 #include "viewer/camera/SelfResize.h"
-
-#include <QAction>
-#include <QMenuBar>
+#include "viewer/camera/ViewLayout.h"
 
 namespace vexa {
 
 namespace {
-
-QSize ToQSize(PictureSize size) {
-    return {size.width, size.height};
-}
 
 PictureSize SizeOf(const QWidget& widget) {
     return {widget.width(), widget.height()};
@@ -26,47 +22,15 @@ PictureSize SizeOf(const RgbPicture& picture) {
 } // namespace
 
 void TCameraForm::SetWinBounds(int left, int top, int width, int height) {
-    // No camera window is ever narrower than a thumbnail; a narrow picture in the Original
-    // Size view leaves the rest of the picture area empty.
-    const QSize client = ToQSize(ClientSizeOf({width, height}, Frame()));
-    if (left != x() || top != y()) {
-        move(left, top);
-    }
-    if (MResizable->isChecked()) {
-        resize(client);
-    } else {
-        // The views that may not be resized hold their size, so the window manager offers no
-        // sizing border for them.
-        setFixedSize(client);
-    }
-}
-
-void TCameraForm::ApplySizePolicy() {
-    if (MResizable->isChecked()) {
-        setMinimumSize(kThumbnailWidth - FrameWidth, 0);
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    } else {
-        setFixedSize(size());
-    }
+    layout_->SetWinBounds(left, top, width, height);
 }
 
 void TCameraForm::LayoutChildren() {
-    const ClientLayout layout = LayoutClient(SizeOf(*this), Parts());
-    if (ShowsMenu()) {
-        MainMenu->setGeometry(layout.menuBar);
-        MainMenu->show();
-    } else {
-        MainMenu->hide();
-    }
-    if (ShowsGamma()) {
-        Panel1->setGeometry(layout.gammaPanel);
-    }
-    if (ShowsStatus()) {
-        Panel2->setGeometry(layout.statusPanel);
-    } else {
-        Panel2->resize(width(), StatusPanelHeight());
-    }
-    PaintBox->setGeometry(layout.pictureArea);
+    layout_->LayoutChildren();
+}
+
+void TCameraForm::ChangeHeightBy(int delta) {
+    layout_->ChangeHeightBy(delta);
 }
 
 void TCameraForm::resizeEvent(QResizeEvent* event) {
@@ -83,7 +47,8 @@ void TCameraForm::FormResize() {
         return;
     }
     LayoutChildren();
-    const ResizeStep step = ResizeStepFor(SizeOf(*PaintBox), SizeOf(Shown()), MOriginalSize->isChecked());
+    const ResizeStep step =
+        ResizeStepFor(SizeOf(*PaintBox), SizeOf(Shown()), menus_->Checked(CameraCommand::OriginalSize));
     if (step == ResizeStep::None) {
         return;
     }
@@ -94,52 +59,41 @@ void TCameraForm::FormResize() {
     FitWindow();
 }
 
-void TCameraForm::CheckSizeView(QAction* menuItem) {
-    SetBoth(PThumbnailSize, MThumbnailSize, menuItem == MThumbnailSize);
-    SetBoth(POriginalSize, MOriginalSize, menuItem == MOriginalSize);
-    SetBoth(PResizable, MResizable, menuItem == MResizable);
-}
-
 void TCameraForm::PThumbnailSizeClick() {
-    if (MThumbnailSize->isChecked()) {
+    if (menus_->Checked(CameraCommand::ThumbnailSize)) {
         return;
     }
-    CheckSizeView(MThumbnailSize);
+    menus_->CheckSize(CameraCommand::ThumbnailSize);
     const PictureSize bounds = ThumbnailWindowSize(SizeOf(Picture()), Parts());
     SetWinBounds(x(), y(), bounds.width, bounds.height);
-    ApplySizePolicy();
+    layout_->ApplySizePolicy();
     // A hidden window gets its resize event only when shown; the fit must not wait for it.
     FormResize();
 }
 
 void TCameraForm::POriginalSizeClick() {
-    if (MOriginalSize->isChecked()) {
+    if (menus_->Checked(CameraCommand::OriginalSize)) {
         return;
     }
-    CheckSizeView(MOriginalSize);
-    ApplySizePolicy();
+    menus_->CheckSize(CameraCommand::OriginalSize);
+    layout_->ApplySizePolicy();
     ShowPicture(shown_);
 }
 
 void TCameraForm::PResizableClick() {
-    if (MResizable->isChecked()) {
+    if (menus_->Checked(CameraCommand::Resizable)) {
         return;
     }
-    CheckSizeView(MResizable);
-    ApplySizePolicy();
-}
-
-void TCameraForm::ChangeHeightBy(int delta) {
-    SetWinBounds(x(), y(), WinWidth(), WinHeight() + delta);
+    menus_->CheckSize(CameraCommand::Resizable);
+    layout_->ApplySizePolicy();
 }
 
 // The window grows or shrinks by exactly the part shown or hidden, so the picture area keeps
 // its size; the resize handler leaves the picture alone meanwhile.
-void TCameraForm::ToggleViewPart(QAction* popupItem, QAction* menuItem, int height,
-                                 const std::function<void(bool)>& setShown) {
+void TCameraForm::ToggleViewPart(CameraCommand part, int height, const std::function<void(bool)>& setShown) {
     SelfResize guard(*this, Busy);
-    const bool show = !menuItem->isChecked();
-    SetBoth(popupItem, menuItem, show);
+    const bool show = !menus_->Checked(part);
+    menus_->SetChecked(part, show);
     if (show) {
         setShown(true);
         ChangeHeightBy(height);
@@ -151,35 +105,26 @@ void TCameraForm::ToggleViewPart(QAction* popupItem, QAction* menuItem, int heig
 }
 
 void TCameraForm::MMenuClick() {
-    ToggleViewPart(PMenu, MMenu, MenuHeight, [this](bool shown) {
-        // Hiding only detaches the menus; the items live on for the pop-up menu and F12.
-        if (shown) {
-            MainMenu->addMenu(MCamera);
-            MainMenu->addMenu(MView);
-            MainMenu->addMenu(MHelp);
-        } else {
-            MainMenu->clear();
-        }
-    });
+    ToggleViewPart(CameraCommand::Menu, layout_->MenuHeight(), [this](bool shown) { menus_->ShowMenus(shown); });
 }
 
 void TCameraForm::PBrightnessControlClick() {
-    ToggleViewPart(PBrightnessControl, MBrightnessControl, kGammaPanelHeight, [this](bool shown) {
+    ToggleViewPart(CameraCommand::GammaControl, kGammaPanelHeight, [this](bool shown) {
+        QWidget& panel = gamma_->Panel();
         if (shown) {
-            Panel1->resize(WinWidth() - 8, kGammaPanelHeight);
-            PlaceGammaControls(TrackBarWidthInPanel(Panel1->width()));
+            panel.resize(WinWidth() - 8, kGammaPanelHeight);
+            gamma_->Place(TrackBarWidthInPanel(panel.width()));
         }
-        Panel1->setVisible(shown);
+        panel.setVisible(shown);
     });
 }
 
 void TCameraForm::PStatusLinesClick() {
-    ToggleViewPart(PStatusLines, MStatusLines, StatusPanelHeight(), [this](bool shown) { Panel2->setVisible(shown); });
+    ToggleViewPart(CameraCommand::StatusLines, StatusPanelHeight(), [this](bool shown) { Panel2->setVisible(shown); });
 }
 
 void TCameraForm::PAutoSaveClick() {
-    MAutoSave->setChecked(!MAutoSave->isChecked());
-    PAutoSave->setChecked(MAutoSave->isChecked());
+    menus_->SetChecked(CameraCommand::AutoSave, !menus_->Checked(CameraCommand::AutoSave));
 }
 
 } // namespace vexa

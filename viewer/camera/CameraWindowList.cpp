@@ -2,8 +2,8 @@
 
 #include "platform/Prompt.h"
 #include "viewer/camera/CameraForm.h"
+#include "viewer/storage/CameraRecord.h"
 
-#include <QAction>
 #include <algorithm>
 
 namespace vexa {
@@ -29,7 +29,7 @@ std::vector<TCameraForm*> CameraWindowList::Windows() const {
 
 TCameraForm* CameraWindowList::Find(std::int32_t camId) const {
     for (const auto& form : windows_) {
-        if (form->CamID == camId) {
+        if (form->CameraId() == camId) {
             return form.get();
         }
     }
@@ -73,7 +73,9 @@ std::optional<LiveCounters> CameraWindowList::LiveCountersOf(std::int32_t camId)
     if (!form) {
         return std::nullopt;
     }
-    return LiveCounters{form->SaveNum, form->MAutoSave->isChecked()};
+    CameraRecord state;
+    form->StoreStateInto(state);
+    return LiveCounters{state.SaveNum, state.ASave};
 }
 
 } // namespace vexa

@@ -117,7 +117,7 @@ TMainForm::~TMainForm() {
     while (!windows_.Windows().empty()) {
         TCameraForm* form = windows_.Windows().front();
         form->close();
-        if (windows_.Find(form->CamID) == form) {
+        if (windows_.Find(form->CameraId()) == form) {
             // A close that did not come back through WindowClosed must not keep the loop going.
             break;
         }

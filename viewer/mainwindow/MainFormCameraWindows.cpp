@@ -112,12 +112,12 @@ void TMainForm::OpenCameraWindow(int camId, int delay, const platform::SockAddrI
 
 void TMainForm::WindowClosed(TCameraForm& form) {
     CameraRecord record;
-    if (cameras_.Find(form.CamID, record)) {
+    if (cameras_.Find(form.CameraId(), record)) {
         form.StoreStateInto(record);
         cameras_.Store(record);
     }
     if (monitor_) {
-        monitor_->CameraWindowClosed(form.CamID, form.LastCrc());
+        monitor_->CameraWindowClosed(form.CameraId(), form.LastCrc());
     }
     windows_.Remove(form);
 }

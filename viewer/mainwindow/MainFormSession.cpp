@@ -49,7 +49,7 @@ Session TMainForm::CurrentSession() const {
         // The place of the picture area's window without its frame, which the window manager
         // adds again: a frame position would creep by the title bar at every start.
         session.windows.push_back(
-            {form->CamID, QRect(form->geometry().topLeft(), QSize(form->WinWidth(), form->WinHeight()))});
+            {form->CameraId(), QRect(form->geometry().topLeft(), QSize(form->WinWidth(), form->WinHeight()))});
     }
     for (const TGridForm* grid : grids_->Windows().Windows()) {
         SessionGrid saved;

@@ -8,6 +8,7 @@
 #include "tests/support/Swallower.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/viewer/camera/CameraWindowControls.h"
 #include "tests/viewer/camera/FakeCameraHost.h"
 #include "viewer/camera/PictureBox.h"
 #include "viewer/camera/RowLabel.h"
@@ -44,8 +45,21 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 namespace vexa {
 namespace {
 
+using test::Control;
 using test::FakeCameraHost;
+using test::GammaPanelOf;
+using test::ImageStatusOf;
+using test::MenuBarOf;
+using test::MenuHeightOf;
+using test::MenuItem;
+using test::PaintBoxOf;
+using test::PaintedPicture;
 using test::RunEventsUntil;
+using test::SaveAsOffer;
+using test::StateOf;
+using test::StatusPanelHeightOf;
+using test::StatusPanelOf;
+using test::TimerStatusOf;
 
 constexpr int kWait = 15000;
 
@@ -157,11 +171,11 @@ protected:
 
     // Starts a new fetch on the next tick, as Refresh Now does.
     void RefreshNow() {
-        form_->PRefreshNowClick();
+        MenuItem(*form_, "MRefreshNow")->trigger();
         Tick();
     }
 
-    QSize PictureArea() const { return form_->PaintBox->size(); }
+    QSize PictureArea() const { return PaintBoxOf(*form_)->size(); }
 
     test::TempDir dir_;
     platform::DateTime clock_ = 0;
@@ -180,18 +194,19 @@ TEST_F(CameraWindowTest, ShowsAndSavesAServedPictureThenANewOne) {
 
     ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
     EXPECT_EQ(PictureArea(), QSize(320, 240));
-    EXPECT_EQ(form.WinWidth(), 320 + form.FrameWidth);
+    EXPECT_EQ(form.width(), 320) << "the client is as wide as the picture";
     EXPECT_EQ(form.Picture().width, 320);
     EXPECT_EQ(form.PictureBytes(), first);
     const QString saved1 = dir_.file(QStringLiteral("pics/cam00001.jpg"));
     EXPECT_EQ(ReadAll(saved1), first);
-    EXPECT_EQ(form.LastSaved, saved1);
-    EXPECT_EQ(form.SaveNum, 2);
-    EXPECT_TRUE(form.MSaveAs->isEnabled());
+    EXPECT_EQ(SaveAsOffer(form), saved1);
+    EXPECT_EQ(StateOf(form).SaveNum, 2);
+    EXPECT_TRUE(MenuItem(form, "MSaveAs")->isEnabled());
     // nginx sends Date and Last-Modified: the age is about an hour.
     EXPECT_NEAR((clock_ + form.Feed().AgeOffset()) * kSecondsPerDay, 3600, 5);
     Tick();
-    EXPECT_TRUE(form.ImageStatus->text().startsWith(QStringLiteral("1:00:"))) << form.ImageStatus->text().toStdString();
+    EXPECT_TRUE(ImageStatusOf(form)->text().startsWith(QStringLiteral("1:00:")))
+        << ImageStatusOf(form)->text().toStdString();
 
     const QByteArray second = Jpeg(320, 240, 2);
     peer_.putFile(QStringLiteral("cam.jpg"), second, kModified.addSecs(600));
@@ -207,7 +222,7 @@ TEST_F(CameraWindowTest, AnUnchangedPictureIsSameAgeAndNotSavedAgain) {
     ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
     RefreshNow();
     ASSERT_TRUE(WaitForNewest(QStringLiteral("same age")));
-    EXPECT_EQ(form.SaveNum, 2);
+    EXPECT_EQ(StateOf(form).SaveNum, 2);
     EXPECT_FALSE(QFileInfo::exists(dir_.file(QStringLiteral("pics/cam00002.jpg"))));
 }
 
@@ -218,18 +233,18 @@ TEST_F(CameraWindowTest, WithoutLastModifiedTheChecksumFindsTheSameImage) {
     // No Last-Modified: the age cannot be known.
     EXPECT_EQ(form.Feed().AgeOffset(), -9000.0);
     Tick();
-    EXPECT_EQ(form.ImageStatus->text(), "age unknown");
+    EXPECT_EQ(ImageStatusOf(form)->text(), "age unknown");
     EXPECT_EQ(form.Feed().LastKnownModified, 0.0);
     RefreshNow();
     ASSERT_TRUE(WaitForNewest(QStringLiteral("same image")));
-    EXPECT_EQ(form.SaveNum, 2);
+    EXPECT_EQ(StateOf(form).SaveNum, 2);
 }
 
 TEST_F(CameraWindowTest, AWrongPathIsBadUrlPath) {
     TCameraForm& form = Open(Camera(QStringLiteral("missing.jpg")));
     ASSERT_TRUE(WaitForNewest(QStringLiteral("bad URL path")));
-    EXPECT_FALSE(form.MSaveAs->isEnabled());
-    EXPECT_TRUE(form.LastSaved.isEmpty());
+    EXPECT_FALSE(MenuItem(form, "MSaveAs")->isEnabled());
+    EXPECT_TRUE(SaveAsOffer(form).isEmpty());
 }
 
 TEST_F(CameraWindowTest, ABodyThatIsNoPictureIsBadImageAndRetriedAfterFiveSeconds) {
@@ -252,7 +267,7 @@ TEST_F(CameraWindowTest, AnOverlappingFetchAddsARowAndTheWindowShrinksBackWhenOn
     host_.settings.FetchTimeout = 3;
     TCameraForm& form = Open(Camera(QStringLiteral("slow/cam.jpg")));
     const int height = form.WinHeight();
-    const int panel = form.StatusPanelHeight();
+    const int panel = StatusPanelHeightOf(form);
     THttpCli* first = Newest();
     ASSERT_TRUE(RunEventsUntil([&] { return first->State == fsReceivingBody; }, kWait));
     EXPECT_TRUE(RowText(first).contains(QStringLiteral("% of 39.1KB"))) << RowText(first).toStdString();
@@ -264,7 +279,7 @@ TEST_F(CameraWindowTest, AnOverlappingFetchAddsARowAndTheWindowShrinksBackWhenOn
     EXPECT_EQ(first->State, fsReceivingBody) << "a fetch receiving its body keeps running";
     const int row = form.StatusLabelOf(*second)->height();
     EXPECT_EQ(form.WinHeight(), height + row);
-    EXPECT_EQ(form.StatusPanelHeight(), panel + row);
+    EXPECT_EQ(StatusPanelHeightOf(form), panel + row);
     EXPECT_EQ(form.StatusLabelOf(*second)->y(), form.StatusLabelOf(*first)->y() + row);
 
     // The first times out on the fourth tick since it started, lingers five more, then goes.
@@ -275,7 +290,7 @@ TEST_F(CameraWindowTest, AnOverlappingFetchAddsARowAndTheWindowShrinksBackWhenOn
     Tick();
     ASSERT_EQ(form.Feed().Fetches().size(), 1u);
     EXPECT_EQ(form.WinHeight(), height);
-    EXPECT_EQ(form.StatusPanelHeight(), panel);
+    EXPECT_EQ(StatusPanelHeightOf(form), panel);
     EXPECT_EQ(form.StatusLabelOf(*second)->y(), panel - row - 2) << "the remaining row moved up";
     // The last one leaves its empty row behind.
     Tick(10);
@@ -320,7 +335,7 @@ TEST_F(CameraWindowTest, LastModifiedWithoutADateGivesAnUnknownAge) {
     TCameraForm& form = Open(record);
     ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
     Tick();
-    EXPECT_EQ(form.ImageStatus->text(), "age unknown");
+    EXPECT_EQ(ImageStatusOf(form)->text(), "age unknown");
     EXPECT_GT(form.Feed().LastKnownModified, 0.0) << "the next request carries If-Modified-Since";
     RefreshNow();
     ASSERT_TRUE(RunEventsUntil([&] { return server.requests().size() == 2; }, kWait));
@@ -383,8 +398,8 @@ TEST_F(CameraWindowTest, ARefusedConnectionSaysSoAtOnce) {
     // Once the fetch is gone the outcome stays readable, until the next check starts.
     const auto rowTexts = [&form] {
         QStringList texts;
-        for (const QLabel* label : form.Panel2->findChildren<QLabel*>()) {
-            if (label->isVisible() && label != form.TimerStatus && label != form.ImageStatus &&
+        for (const QLabel* label : StatusPanelOf(form)->findChildren<QLabel*>()) {
+            if (label->isVisible() && label != TimerStatusOf(form) && label != ImageStatusOf(form) &&
                 !label->text().isEmpty()) {
                 texts << label->text();
             }
@@ -405,16 +420,16 @@ TEST_F(CameraWindowTest, TheCountdownRunsFromZeroToTheIntervalAndThenFetches) {
     CameraRecord record = Camera(QStringLiteral("cam.jpg"));
     record.Interval = 60;
     TCameraForm& form = Open(record);
-    EXPECT_EQ(form.TimerStatus->text(), " 0/60");
+    EXPECT_EQ(TimerStatusOf(form)->text(), " 0/60");
     ASSERT_EQ(form.Feed().Fetches().size(), 1u);
     ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
     Tick(58);
-    EXPECT_EQ(form.TimerStatus->text(), " 58/60");
+    EXPECT_EQ(TimerStatusOf(form)->text(), " 58/60");
     Tick();
-    EXPECT_EQ(form.TimerStatus->text(), " 59/60");
+    EXPECT_EQ(TimerStatusOf(form)->text(), " 59/60");
     EXPECT_TRUE(form.Feed().Fetches().empty()) << "the first fetch was disposed of long ago";
     Tick();
-    EXPECT_EQ(form.TimerStatus->text(), " 0/60");
+    EXPECT_EQ(TimerStatusOf(form)->text(), " 0/60");
     EXPECT_EQ(form.Feed().Fetches().size(), 1u);
 }
 
@@ -460,7 +475,7 @@ TEST_F(CameraWindowTest, ThumbnailSizeIs194WideWithTheAspectOfThePicture) {
     EXPECT_EQ(form.WinWidth(), 194);
     EXPECT_EQ(PictureArea(), QSize(186, 140));
     EXPECT_EQ(form.Picture().width, 186) << "the rescaled copy replaces the picture";
-    EXPECT_EQ(form.WinHeight(), 140 + form.FrameHeight + form.MenuHeight + form.StatusPanelHeight());
+    EXPECT_EQ(form.height(), 140 + MenuHeightOf(form) + StatusPanelHeightOf(form));
     EXPECT_EQ(form.minimumSize(), form.maximumSize()) << "the thumbnail view holds its size";
 }
 
@@ -468,7 +483,7 @@ TEST_F(CameraWindowTest, ThumbnailSizeBeforeAnyPictureIs163PlusPanelsAndMenu) {
     QFile::remove(Paths().StartPictureFile);
     TCameraForm& form = Open(Camera(QStringLiteral("missing.jpg"), View::Thumbnail));
     EXPECT_EQ(form.WinWidth(), 194);
-    EXPECT_EQ(form.WinHeight(), 163 + form.MenuHeight + form.StatusPanelHeight());
+    EXPECT_EQ(form.WinHeight(), 163 + MenuHeightOf(form) + StatusPanelHeightOf(form));
 }
 
 TEST_F(CameraWindowTest, ViewTogglesKeepThePictureAreaAndChangeTheHeightByTheirPart) {
@@ -477,37 +492,38 @@ TEST_F(CameraWindowTest, ViewTogglesKeepThePictureAreaAndChangeTheHeightByTheirP
     ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
     ASSERT_EQ(PictureArea(), QSize(320, 240));
     const int height = form.WinHeight();
-    const int panel = form.StatusPanelHeight();
-    ASSERT_GT(form.MenuHeight, 0);
-    EXPECT_EQ(form.PaintBox->y(), form.MenuHeight);
+    const int panel = StatusPanelHeightOf(form);
+    const int menu = MenuHeightOf(form);
+    ASSERT_GT(menu, 0);
+    EXPECT_EQ(PaintBoxOf(form)->y(), menu);
 
-    form.MMenu->trigger();
-    EXPECT_FALSE(form.MMenu->isChecked());
-    EXPECT_FALSE(form.PMenu->isChecked());
-    EXPECT_TRUE(form.MainMenu->actions().isEmpty());
-    EXPECT_EQ(form.WinHeight(), height - form.MenuHeight);
+    MenuItem(form, "MMenu")->trigger();
+    EXPECT_FALSE(MenuItem(form, "MMenu")->isChecked());
+    EXPECT_FALSE(MenuItem(form, "PMenu")->isChecked());
+    EXPECT_TRUE(MenuBarOf(form)->actions().isEmpty());
+    EXPECT_EQ(form.WinHeight(), height - menu);
     EXPECT_EQ(PictureArea(), QSize(320, 240));
-    EXPECT_EQ(form.PaintBox->y(), 0);
+    EXPECT_EQ(PaintBoxOf(form)->y(), 0);
 
-    form.PBrightnessControl->trigger();
-    EXPECT_TRUE(form.MBrightnessControl->isChecked());
-    EXPECT_EQ(form.WinHeight(), height - form.MenuHeight + 21);
-    EXPECT_EQ(form.Panel1->geometry(), QRect(0, 0, 320, 21));
-    EXPECT_EQ(form.BNTrackBar->width(), 320 - 98);
-    EXPECT_EQ(PictureArea(), QSize(320, 240));
-
-    form.MStatusLines->trigger();
-    EXPECT_FALSE(form.PStatusLines->isChecked());
-    EXPECT_EQ(form.WinHeight(), height - form.MenuHeight + 21 - panel);
+    MenuItem(form, "PBrightnessControl")->trigger();
+    EXPECT_TRUE(MenuItem(form, "MBrightnessControl")->isChecked());
+    EXPECT_EQ(form.WinHeight(), height - menu + 21);
+    EXPECT_EQ(GammaPanelOf(form)->geometry(), QRect(0, 0, 320, 21));
+    EXPECT_EQ(Control<TNTrackBar>(form, "BNTrackBar")->width(), 320 - 98);
     EXPECT_EQ(PictureArea(), QSize(320, 240));
 
-    form.PStatusLines->trigger();
-    form.MBrightnessControl->trigger();
-    form.PMenu->trigger();
+    MenuItem(form, "MStatusLines")->trigger();
+    EXPECT_FALSE(MenuItem(form, "PStatusLines")->isChecked());
+    EXPECT_EQ(form.WinHeight(), height - menu + 21 - panel);
+    EXPECT_EQ(PictureArea(), QSize(320, 240));
+
+    MenuItem(form, "PStatusLines")->trigger();
+    MenuItem(form, "MBrightnessControl")->trigger();
+    MenuItem(form, "PMenu")->trigger();
     EXPECT_EQ(form.WinHeight(), height);
     EXPECT_EQ(PictureArea(), QSize(320, 240));
     QStringList titles;
-    for (QAction* menu : form.MainMenu->actions()) {
+    for (QAction* menu : MenuBarOf(form)->actions()) {
         titles << menu->text();
     }
     EXPECT_EQ(titles, QStringList({"&Camera", "&View", "&Help"}));
@@ -518,7 +534,7 @@ TEST_F(CameraWindowTest, F12ShrinksToTrayWithTheMenuShownOrHidden) {
     form.activateWindow();
     QTest::keyClick(&form, Qt::Key_F12);
     EXPECT_EQ(host_.shrinkCalls, 1);
-    form.MMenu->trigger();
+    MenuItem(form, "MMenu")->trigger();
     QTest::keyClick(&form, Qt::Key_F12);
     EXPECT_EQ(host_.shrinkCalls, 2);
 }
@@ -528,7 +544,7 @@ TEST_F(CameraWindowTest, CtrlWClosesTheWindowWithTheMenuShownOrHidden) {
         host_.windowClosedCalls = 0;
         TCameraForm& form = Open(Camera(QStringLiteral("missing.jpg")));
         if (hideMenu) {
-            form.MMenu->trigger();
+            MenuItem(form, "MMenu")->trigger();
         }
         form.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
@@ -560,7 +576,7 @@ TEST_F(CameraWindowTest, AResizableWindowKeepsTheSideTheUserDraggedAndTheAspect)
 
     // Made so low that no picture fits: the picture is kept and the window snaps back.
     const QSize before = PictureArea();
-    form.resize(form.width(), form.MenuHeight + form.StatusPanelHeight());
+    form.resize(form.width(), MenuHeightOf(form) + StatusPanelHeightOf(form));
     EXPECT_FALSE(form.Picture().empty());
     EXPECT_EQ(PictureArea(), before);
 }
@@ -569,18 +585,18 @@ TEST_F(CameraWindowTest, SwitchingToOriginalSizeDecodesThePictureAgainAtFullSize
     peer_.putFile(QStringLiteral("cam.jpg"), Jpeg(320, 240), kModified);
     TCameraForm& form = Open(Camera(QStringLiteral("cam.jpg"), View::Thumbnail));
     ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
-    form.POriginalSize->trigger();
-    EXPECT_TRUE(form.MOriginalSize->isChecked());
-    EXPECT_FALSE(form.MThumbnailSize->isChecked());
-    EXPECT_FALSE(form.PThumbnailSize->isChecked());
+    MenuItem(form, "POriginalSize")->trigger();
+    EXPECT_TRUE(MenuItem(form, "MOriginalSize")->isChecked());
+    EXPECT_FALSE(MenuItem(form, "MThumbnailSize")->isChecked());
+    EXPECT_FALSE(MenuItem(form, "PThumbnailSize")->isChecked());
     EXPECT_EQ(PictureArea(), QSize(320, 240));
     EXPECT_EQ(form.minimumSize(), form.maximumSize());
-    form.MResizable->trigger();
-    EXPECT_TRUE(form.PResizable->isChecked());
+    MenuItem(form, "MResizable")->trigger();
+    EXPECT_TRUE(MenuItem(form, "PResizable")->isChecked());
     EXPECT_LT(form.minimumWidth(), form.maximumWidth());
     // Triggering the checked size again changes nothing.
-    form.MResizable->trigger();
-    EXPECT_TRUE(form.MResizable->isChecked());
+    MenuItem(form, "MResizable")->trigger();
+    EXPECT_TRUE(MenuItem(form, "MResizable")->isChecked());
 }
 
 // Thumbnail, then Resizable, then wider: what is painted is the picture rescaled from its own
@@ -601,11 +617,11 @@ TEST_F(CameraWindowTest, AViewChangeRescalesFromThePictureAtItsOwnSize) {
     const RgbPicture full = DecodeJpeg(served).picture;
     const RgbPicture thumbnail = ScaledPicture(full, 186, 140);
 
-    form.MResizable->trigger();
+    MenuItem(form, "MResizable")->trigger();
     form.resize(640, form.height());
     const QSize area = PictureArea();
     ASSERT_EQ(area.width(), 640);
-    const QImage painted = form.PaintBox->grab().toImage().convertToFormat(QImage::Format_RGB888);
+    const QImage painted = PaintBoxOf(form)->grab().toImage().convertToFormat(QImage::Format_RGB888);
     const auto meanDifference = [&painted](const RgbPicture& expected) {
         double sum = 0;
         for (int y = 0; y < expected.height; ++y) {
@@ -633,32 +649,35 @@ TEST_F(CameraWindowTest, ANewPictureResetsTheGammaUnlessLocked) {
     TCameraForm& form = Open(Camera(QStringLiteral("missing.jpg")));
     ASSERT_TRUE(form.ShowPictureFile(a));
 
-    form.BNTrackBar->setPosition(150);
-    EXPECT_EQ(form.Label1->text(), "1.50");
-    EXPECT_TRUE(form.Timer1->isActive()) << "applied only once the track bar rests";
-    EXPECT_TRUE(form.Adjusted.empty());
-    form.Timer1Timer();
-    EXPECT_FALSE(form.Timer1->isActive());
-    EXPECT_TRUE(form.Adjusted.samePixels(ApplyGamma(form.Picture(), 150)));
+    TNTrackBar* trackBar = Control<TNTrackBar>(form, "BNTrackBar");
+    QLabel* gammaText = Control<QLabel>(form, "Label1");
+    const QTimer* rest = Control<QTimer>(form, "Timer1");
+    const auto rested = [&] { return RunEventsUntil([&] { return !rest->isActive(); }, kWait); };
+    trackBar->setPosition(150);
+    EXPECT_EQ(gammaText->text(), "1.50");
+    EXPECT_TRUE(rest->isActive()) << "applied only once the track bar rests";
+    EXPECT_TRUE(PaintedPicture(form).samePixels(form.Picture()));
+    ASSERT_TRUE(rested());
+    EXPECT_TRUE(PaintedPicture(form).samePixels(ApplyGamma(form.Picture(), 150)));
 
     ASSERT_TRUE(form.ShowPictureFile(b));
-    EXPECT_EQ(form.BNTrackBar->Position(), 100);
-    EXPECT_EQ(form.Label1->text(), "1.00");
-    EXPECT_TRUE(form.Adjusted.empty());
+    EXPECT_EQ(trackBar->Position(), 100);
+    EXPECT_EQ(gammaText->text(), "1.00");
+    EXPECT_TRUE(PaintedPicture(form).samePixels(form.Picture()));
 
-    form.BNTrackBar->setPosition(150);
-    form.Timer1Timer();
-    form.BrightnessLockBtn->setDown(true);
+    trackBar->setPosition(150);
+    ASSERT_TRUE(rested());
+    Control<TInsetButton>(form, "BrightnessLockBtn")->setDown(true);
     ASSERT_TRUE(form.ShowPictureFile(a));
-    EXPECT_EQ(form.Label1->text(), "1.50");
-    EXPECT_TRUE(form.Adjusted.samePixels(ApplyGamma(form.Picture(), 150))) << "shown at 1.50 at once";
+    EXPECT_EQ(gammaText->text(), "1.50");
+    EXPECT_TRUE(PaintedPicture(form).samePixels(ApplyGamma(form.Picture(), 150))) << "shown at 1.50 at once";
 
     // The step buttons move the track bar by one.
-    emit form.InsetButton3->OnClick();
-    EXPECT_EQ(form.BNTrackBar->Position(), 151);
-    emit form.InsetButton2->OnClick();
-    emit form.InsetButton2->OnClick();
-    EXPECT_EQ(form.BNTrackBar->Position(), 149);
+    emit Control<TInsetButton>(form, "InsetButton3")->OnClick();
+    EXPECT_EQ(trackBar->Position(), 151);
+    emit Control<TInsetButton>(form, "InsetButton2")->OnClick();
+    emit Control<TInsetButton>(form, "InsetButton2")->OnClick();
+    EXPECT_EQ(trackBar->Position(), 149);
 }
 
 TEST_F(CameraWindowTest, AnUndecodableFileLeavesThePictureOnScreen) {
@@ -685,10 +704,10 @@ TEST_F(CameraWindowTest, SaveAsWritesThePictureAsShown) {
         proposedName = dialog.FileName;
         return target;
     });
-    form.PSaveAs->trigger();
+    MenuItem(form, "PSaveAs")->trigger();
     EXPECT_EQ(proposedDir, QFileInfo(dir_.file(QStringLiteral("pics/cam00001.jpg"))).absolutePath());
     EXPECT_EQ(proposedName, "cam00001.jpg");
-    EXPECT_EQ(form.LastSaved, target);
+    EXPECT_EQ(SaveAsOffer(form), target);
     const DecodeResult saved = DecodeJpegFile(target);
     ASSERT_TRUE(saved.ok());
     EXPECT_EQ(saved.picture.width, 186);
@@ -696,8 +715,8 @@ TEST_F(CameraWindowTest, SaveAsWritesThePictureAsShown) {
 
     // Cancel keeps everything.
     PictureSaveDialog::SetAnswerForTest([](const PictureSaveDialog&) { return std::optional<QString>(); });
-    form.MSaveAs->trigger();
-    EXPECT_EQ(form.LastSaved, target);
+    MenuItem(form, "MSaveAs")->trigger();
+    EXPECT_EQ(SaveAsOffer(form), target);
 }
 
 TEST_F(CameraWindowTest, ASaveAsThatCannotBeWrittenIsReportedInABox) {
@@ -707,21 +726,21 @@ TEST_F(CameraWindowTest, ASaveAsThatCannotBeWrittenIsReportedInABox) {
     const QString target = dir_.file(QStringLiteral("no/such/folder/x.jpg"));
     PictureSaveDialog::SetAnswerForTest([&](const PictureSaveDialog&) { return std::optional<QString>(target); });
     test::ScriptedMessages messages;
-    form.PSaveAs->trigger();
+    MenuItem(form, "PSaveAs")->trigger();
     ASSERT_EQ(messages.asked().size(), 1);
     EXPECT_EQ(messages.asked()[0].icon, platform::MsgIcon::Error);
     EXPECT_EQ(messages.asked()[0].owner, &form);
-    EXPECT_EQ(form.LastSaved, target) << "the chosen name is kept";
+    EXPECT_EQ(SaveAsOffer(form), target) << "the chosen name is kept";
     EXPECT_FALSE(QFileInfo::exists(target));
 }
 
 TEST_F(CameraWindowTest, ARightClickOnThePictureOrTheStatusPanelOpensThePopUpMenu) {
     TCameraForm& form = Open(Camera(QStringLiteral("missing.jpg")));
-    for (QWidget* where : {static_cast<QWidget*>(form.PaintBox), form.Panel2}) {
+    for (QWidget* where : {static_cast<QWidget*>(PaintBoxOf(form)), StatusPanelOf(form)}) {
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), where->mapToGlobal(QPoint(5, 5)));
         QCoreApplication::sendEvent(where, &event);
-        EXPECT_TRUE(form.PopupMenu1->isVisible());
-        form.PopupMenu1->hide();
+        EXPECT_TRUE(Control<QMenu>(form, "PopupMenu1")->isVisible());
+        Control<QMenu>(form, "PopupMenu1")->hide();
     }
 }
 
@@ -730,20 +749,20 @@ TEST_F(CameraWindowTest, WithTheMasterSwitchNothingIsSavedButSaveAsOffersTheDefa
     peer_.putFile(QStringLiteral("cam.jpg"), Jpeg(320, 240), kModified);
     TCameraForm& form = Open(Camera(QStringLiteral("cam.jpg")));
     ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
-    EXPECT_EQ(form.SaveNum, 1);
+    EXPECT_EQ(StateOf(form).SaveNum, 1);
     EXPECT_FALSE(QDir(dir_.file(QStringLiteral("pics"))).exists());
-    EXPECT_EQ(form.LastSaved, dir_.file(QStringLiteral("default/picture.jpg")));
+    EXPECT_EQ(SaveAsOffer(form), dir_.file(QStringLiteral("default/picture.jpg")));
 }
 
 TEST_F(CameraWindowTest, AutoSaveItemsFlipTogether) {
     TCameraForm& form = Open(Camera(QStringLiteral("missing.jpg")));
-    ASSERT_TRUE(form.MAutoSave->isChecked());
-    form.PAutoSave->trigger();
-    EXPECT_FALSE(form.MAutoSave->isChecked());
-    EXPECT_FALSE(form.PAutoSave->isChecked());
-    form.MAutoSave->trigger();
-    EXPECT_TRUE(form.MAutoSave->isChecked());
-    EXPECT_TRUE(form.PAutoSave->isChecked());
+    ASSERT_TRUE(MenuItem(form, "MAutoSave")->isChecked());
+    MenuItem(form, "PAutoSave")->trigger();
+    EXPECT_FALSE(MenuItem(form, "MAutoSave")->isChecked());
+    EXPECT_FALSE(MenuItem(form, "PAutoSave")->isChecked());
+    MenuItem(form, "MAutoSave")->trigger();
+    EXPECT_TRUE(MenuItem(form, "MAutoSave")->isChecked());
+    EXPECT_TRUE(MenuItem(form, "PAutoSave")->isChecked());
 }
 
 TEST_F(CameraWindowTest, ClosingByMenuOrTitleBarStoresTheStateExactlyOnce) {
@@ -752,14 +771,14 @@ TEST_F(CameraWindowTest, ClosingByMenuOrTitleBarStoresTheStateExactlyOnce) {
         CameraRecord record = Camera(QStringLiteral("missing.jpg"));
         record.SaveNum = 41;
         TCameraForm& form = Open(record);
-        form.MStatusLines->trigger();
+        MenuItem(form, "MStatusLines")->trigger();
         // The picture on screen is kept in memory: the window leaves no file behind.
         const auto tempFiles = [] {
             return QDir(Paths().DataDir).entryList({QStringLiteral("~*")}, QDir::Files | QDir::Hidden);
         };
         EXPECT_TRUE(tempFiles().isEmpty());
         if (byMenu) {
-            form.Close1->trigger();
+            MenuItem(form, "Close1")->trigger();
         } else {
             form.close();
         }
@@ -767,7 +786,7 @@ TEST_F(CameraWindowTest, ClosingByMenuOrTitleBarStoresTheStateExactlyOnce) {
         EXPECT_EQ(host_.windowClosedCalls, 1) << byMenu;
         EXPECT_TRUE(tempFiles().isEmpty());
         EXPECT_TRUE(form.Feed().Fetches().empty());
-        EXPECT_EQ(form.TimerStatus->text(), "not connected");
+        EXPECT_EQ(TimerStatusOf(form)->text(), "not connected");
         const CameraRecord& stored = host_.records[7];
         EXPECT_EQ(stored.SaveNum, 41);
         EXPECT_FALSE(stored.VStatusLines);
@@ -788,7 +807,7 @@ TEST_F(CameraWindowTest, PropertiesAppliesTheEditedCameraAndFetchesAtOnce) {
         record.Interval = 30;
         return true;
     };
-    form.PProperties->trigger();
+    MenuItem(form, "PProperties")->trigger();
     EXPECT_EQ(form.windowTitle(), "Pier - Vexaview");
     EXPECT_EQ(host_.records[7].Desc, "Pier");
     EXPECT_EQ(host_.renamedCalls, 1);
@@ -798,19 +817,20 @@ TEST_F(CameraWindowTest, PropertiesAppliesTheEditedCameraAndFetchesAtOnce) {
 
     // Cancel changes nothing.
     host_.editAnswer = nullptr;
-    form.MProperties->trigger();
+    MenuItem(form, "MProperties")->trigger();
     EXPECT_EQ(form.windowTitle(), "Pier - Vexaview");
 }
 
 TEST_F(CameraWindowTest, GroupCommandsHelpAndAboutGoToTheMainWindow) {
     TCameraForm& form = Open(Camera(QStringLiteral("missing.jpg")));
-    for (const TCaptionBtn* button : {form.CaptionBtn1, form.CaptionBtn2}) {
+    for (const TCaptionBtn* button :
+         {Control<TCaptionBtn>(form, "CaptionBtn1"), Control<TCaptionBtn>(form, "CaptionBtn2")}) {
         EXPECT_EQ(button->FontColor(), QColor(0, 0, 128)); // navy glyphs
     }
-    form.CaptionBtn1Click();
-    form.CaptionBtn2Click();
-    form.MContents->trigger();
-    form.MAbout->trigger();
+    emit Control<TCaptionBtn>(form, "CaptionBtn1")->OnClick();
+    emit Control<TCaptionBtn>(form, "CaptionBtn2")->OnClick();
+    MenuItem(form, "MContents")->trigger();
+    MenuItem(form, "MAbout")->trigger();
     EXPECT_EQ(host_.restoreCalls, 1);
     EXPECT_EQ(host_.minimizeCalls, 1);
     EXPECT_EQ(host_.helpContexts, QList<int>{100});
@@ -836,64 +856,13 @@ TEST(CameraFormMenus, BothMenusMakeATimeLapseOfTheWindowsCamera) {
     form.TakeCamera(record, false);
     QStringList outputs;
     SetTimeLapseRunnersForTest([&](TTimeLapseDlg& dialog) { outputs << dialog.Output->text(); }, {});
-    form.MTimeLapse->trigger();
-    form.PTimeLapse->trigger();
+    MenuItem(form, "MTimeLapse")->trigger();
+    MenuItem(form, "PTimeLapse")->trigger();
     SetTimeLapseRunnersForTest({}, {});
     ASSERT_EQ(outputs.size(), 2);
     // In the camera's picture folder, named after the camera.
     EXPECT_TRUE(outputs[0].startsWith(record.SaveDir + QStringLiteral("Harbour"))) << outputs[0].toStdString();
     EXPECT_EQ(outputs[0], outputs[1]);
-}
-
-TEST(CameraFormMenus, CarryTheirCaptionsChecksAndShortcut) {
-    FakeCameraHost host;
-    TCameraForm form(host);
-    struct Item {
-        QAction* action;
-        const char* caption;
-        bool checkable;
-    };
-    const Item items[] = {
-        {form.ShrinkToTray1, "&Shrink To Tray", false},
-        {form.MSaveAs, "Save &As...", false},
-        {form.MRefreshNow, "&Refresh Now", false},
-        {form.MAutoSave, "A&uto Save", true},
-        {form.MHomepage, "&Website", false},
-        {form.MProperties, "&Properties...", false},
-        {form.MTimeLapse, "Make Time-&lapse...", false},
-        {form.Close1, "&Close", false},
-        {form.MThumbnailSize, "&Thumbnail Size", true},
-        {form.MOriginalSize, "&Original Size", true},
-        {form.MResizable, "&Resizable", true},
-        {form.MMenu, "&Menu", true},
-        {form.MBrightnessControl, "&Gamma Control", true},
-        {form.MStatusLines, "&Status Lines", true},
-        {form.MContents, "&Contents", false},
-        {form.MAbout, "&About", false},
-        {form.PSaveAs, "Save &As...", false},
-        {form.PRefreshNow, "&Refresh Now", false},
-        {form.PAutoSave, "A&uto Save", true},
-        {form.Website1, "&Website", false},
-        {form.PProperties, "&Properties...", false},
-        {form.PTimeLapse, "Make Time-&lapse...", false},
-        {form.PExit, "&Close", false},
-        {form.PThumbnailSize, "&Thumbnail Size", true},
-        {form.POriginalSize, "&Original Size", true},
-        {form.PResizable, "R&esizable", true},
-        {form.PMenu, "&Menu", true},
-        {form.PBrightnessControl, "&Gamma Control", true},
-        {form.PStatusLines, "&Status Lines", true},
-    };
-    for (const Item& item : items) {
-        ASSERT_NE(item.action, nullptr);
-        EXPECT_EQ(item.action->text(), QString::fromLatin1(item.caption));
-        EXPECT_EQ(item.action->isCheckable(), item.checkable) << item.caption;
-    }
-    EXPECT_EQ(form.ShrinkToTray1->shortcut(), QKeySequence(Qt::Key_F12));
-    EXPECT_EQ(form.Close1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
-    EXPECT_EQ(form.MCamera->title(), "&Camera");
-    EXPECT_EQ(form.MView->title(), "&View");
-    EXPECT_EQ(form.MHelp->title(), "&Help");
 }
 
 } // namespace
@@ -928,10 +897,10 @@ TEST_F(CameraWindowTest, AnUndecodableBodyChangesNothingButTheRowAndIsRetried) {
         ASSERT_TRUE(WaitForNewest(QStringLiteral("bad image"))) << c.name;
         EXPECT_EQ(form.LastCrc(), 0u) << c.name;
         EXPECT_EQ(form.Feed().AgeOffset(), kAgeNotMeasured) << c.name;
-        EXPECT_EQ(form.SaveNum, 1) << c.name;
-        EXPECT_TRUE(form.LastSaved.isEmpty()) << c.name;
-        EXPECT_FALSE(form.MSaveAs->isEnabled()) << c.name;
-        EXPECT_FALSE(form.PSaveAs->isEnabled()) << c.name;
+        EXPECT_EQ(StateOf(form).SaveNum, 1) << c.name;
+        EXPECT_TRUE(SaveAsOffer(form).isEmpty()) << c.name;
+        EXPECT_FALSE(MenuItem(form, "MSaveAs")->isEnabled()) << c.name;
+        EXPECT_FALSE(MenuItem(form, "PSaveAs")->isEnabled()) << c.name;
         EXPECT_FALSE(QFileInfo::exists(dir_.file(QStringLiteral("pics/cam00001.jpg")))) << c.name;
         EXPECT_EQ(form.Picture().width, 160) << c.name << ": the placeholder stays";
         EXPECT_EQ(form.Feed().LastKnownModified, 0.0) << c.name;
@@ -944,11 +913,11 @@ TEST_F(CameraWindowTest, AnUndecodableBodyChangesNothingButTheRowAndIsRetried) {
             << c.name << ": " << RowText(Newest()).toStdString();
         if (QByteArray(c.retryText) == "finished") {
             EXPECT_EQ(form.Picture().width, 320) << c.name;
-            EXPECT_EQ(form.SaveNum, 2) << c.name;
+            EXPECT_EQ(StateOf(form).SaveNum, 2) << c.name;
             EXPECT_EQ(ReadAll(dir_.file(QStringLiteral("pics/cam00001.jpg"))), whole) << c.name;
-            EXPECT_TRUE(form.MSaveAs->isEnabled()) << c.name;
+            EXPECT_TRUE(MenuItem(form, "MSaveAs")->isEnabled()) << c.name;
         } else {
-            EXPECT_EQ(form.SaveNum, 1) << c.name;
+            EXPECT_EQ(StateOf(form).SaveNum, 1) << c.name;
             EXPECT_EQ(form.Feed().Elapsed(), 600 - 5) << c.name << ": retried again";
         }
         form_.reset();
@@ -977,7 +946,7 @@ TEST_F(CameraWindowTest, RetryAndRefreshNowCountTicksWhereverBetweenTicksTheyHap
         const THttpCli* retry = Newest();
         const platform::DateTime tick5 = host_.settings.LastTick;
         clock_ = tick5 + sinceTick / kSecondsPerDay;
-        form.PRefreshNowClick();
+        MenuItem(form, "MRefreshNow")->trigger();
         EXPECT_EQ(form.Feed().Elapsed(), 600);
         clock_ = tick5 + 1 / kSecondsPerDay;
         host_.settings.LastTick = clock_;
@@ -1001,8 +970,8 @@ TEST_F(CameraWindowTest, ABodyDeclaredBeyondTheLimitIsBadImage) {
     const THttpCli* fetch = Newest();
     EXPECT_TRUE(fetch->BodyTooLarge);
     EXPECT_FALSE(QFileInfo::exists(fetch->TempFile));
-    EXPECT_EQ(form.SaveNum, 1);
-    EXPECT_FALSE(form.MSaveAs->isEnabled());
+    EXPECT_EQ(StateOf(form).SaveNum, 1);
+    EXPECT_FALSE(MenuItem(form, "MSaveAs")->isEnabled());
     EXPECT_EQ(form.Feed().Elapsed(), 600 - 5);
 }
 
@@ -1034,8 +1003,8 @@ TEST_F(CameraWindowTest, RowTextsStopAtTheAgeColumnInEveryView) {
                 EXPECT_LE(status->geometry().right(), age->x()) << what;
                 EXPECT_LE(shownWidth(status), status->contentsRect().width()) << what;
             }
-            EXPECT_LE(form.TimerStatus->geometry().right(), form.ImageStatus->x()) << what;
-            EXPECT_LE(shownWidth(form.TimerStatus), form.TimerStatus->contentsRect().width()) << what;
+            EXPECT_LE(TimerStatusOf(form)->geometry().right(), ImageStatusOf(form)->x()) << what;
+            EXPECT_LE(shownWidth(TimerStatusOf(form)), TimerStatusOf(form)->contentsRect().width()) << what;
         };
         check("checking age...");
         fetch.ContentLength = kMaxBodyBytes;
@@ -1044,7 +1013,7 @@ TEST_F(CameraWindowTest, RowTextsStopAtTheAgeColumnInEveryView) {
         EXPECT_TRUE(status->text().startsWith(QStringLiteral(" 99% of 6"))) << status->text().toStdString();
         check("progress");
         form.StopFetches();
-        EXPECT_EQ(form.TimerStatus->text(), "not connected");
+        EXPECT_EQ(TimerStatusOf(form)->text(), "not connected");
         check("not connected", false);
         form_.reset();
     }
@@ -1063,16 +1032,16 @@ TEST_F(CameraWindowTest, AnUntrustedCertificateIsTrustedOnlyOnTheUsersWord) {
     record.URL = QString::fromLatin1(secure.url(QStringLiteral("/cam.jpg")));
 
     TCameraForm& form = Open(record);
-    EXPECT_FALSE(form.MTrustCertificate->isEnabled());
+    EXPECT_FALSE(MenuItem(form, "MTrustCertificate")->isEnabled());
     ASSERT_TRUE(WaitForNewest(QStringLiteral("untrusted certificate")));
-    EXPECT_TRUE(form.MTrustCertificate->isEnabled());
-    EXPECT_TRUE(form.PTrustCertificate->isEnabled());
+    EXPECT_TRUE(MenuItem(form, "MTrustCertificate")->isEnabled());
+    EXPECT_TRUE(MenuItem(form, "PTrustCertificate")->isEnabled());
     EXPECT_FALSE(QFileInfo::exists(dir_.file(QStringLiteral("pics/cam00001.jpg"))));
 
     {
         test::ScriptedMessages messages;
         messages.answer(platform::MsgNo);
-        form.MTrustCertificate->trigger();
+        MenuItem(form, "MTrustCertificate")->trigger();
         ASSERT_EQ(messages.asked().size(), 1);
         EXPECT_EQ(messages.asked()[0].defaultButton, platform::MsgNo);
         EXPECT_TRUE(messages.asked()[0].text.contains(QString::fromLatin1(pin.left(4))));
@@ -1081,10 +1050,10 @@ TEST_F(CameraWindowTest, AnUntrustedCertificateIsTrustedOnlyOnTheUsersWord) {
     {
         test::ScriptedMessages messages;
         messages.answer(platform::MsgYes);
-        form.PTrustCertificate->trigger();
+        MenuItem(form, "PTrustCertificate")->trigger();
     }
     EXPECT_EQ(CameraExtrasFile::AtPaths().Read(7).pinnedFingerprint, pin);
-    EXPECT_FALSE(form.MTrustCertificate->isEnabled());
+    EXPECT_FALSE(MenuItem(form, "MTrustCertificate")->isEnabled());
     Tick(); // the trust fetches at once
     ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
     EXPECT_EQ(ReadAll(dir_.file(QStringLiteral("pics/cam00001.jpg"))), Jpeg(320, 240, 5));
@@ -1093,19 +1062,19 @@ TEST_F(CameraWindowTest, AnUntrustedCertificateIsTrustedOnlyOnTheUsersWord) {
     ASSERT_TRUE(CameraExtrasFile::AtPaths().Write(7, {QByteArray(64, '0'), false}));
     form.ApplyCamera(record, 0);
     ASSERT_TRUE(WaitForNewest(QStringLiteral("certificate changed")));
-    EXPECT_TRUE(form.MTrustCertificate->isEnabled());
+    EXPECT_TRUE(MenuItem(form, "MTrustCertificate")->isEnabled());
 }
 
 TEST_F(CameraWindowTest, FollowRedirectsIsTheCamerasOwnChoice) {
     TCameraForm& form = Open(Camera(QStringLiteral("cam.jpg")));
-    EXPECT_FALSE(form.MFollowRedirects->isChecked());
-    form.MFollowRedirects->trigger();
-    EXPECT_TRUE(form.MFollowRedirects->isChecked());
-    EXPECT_TRUE(form.PFollowRedirects->isChecked());
+    EXPECT_FALSE(MenuItem(form, "MFollowRedirects")->isChecked());
+    MenuItem(form, "MFollowRedirects")->trigger();
+    EXPECT_TRUE(MenuItem(form, "MFollowRedirects")->isChecked());
+    EXPECT_TRUE(MenuItem(form, "PFollowRedirects")->isChecked());
     EXPECT_TRUE(CameraExtrasFile::AtPaths().Read(7).followRedirects);
     EXPECT_FALSE(CameraExtrasFile::AtPaths().Read(8).followRedirects);
-    form.PFollowRedirects->trigger();
-    EXPECT_FALSE(form.MFollowRedirects->isChecked());
+    MenuItem(form, "PFollowRedirects")->trigger();
+    EXPECT_FALSE(MenuItem(form, "MFollowRedirects")->isChecked());
     EXPECT_FALSE(CameraExtrasFile::AtPaths().Read(7).followRedirects);
 }
 
@@ -1123,7 +1092,7 @@ TEST_F(CameraWindowTest, AnRtspCameraStreamsIntoTheWindowAndAutoSavesOnePictureP
     ASSERT_TRUE(RunEventsUntil([&] { return streaming() && form.Picture().width == 320; }, kWait))
         << (form.SourceStatusLabel() ? form.SourceStatusLabel()->text().toStdString() : "no row");
     EXPECT_EQ(form.Picture().height, 240);
-    EXPECT_TRUE(form.PSaveAs->isEnabled());
+    EXPECT_TRUE(MenuItem(form, "PSaveAs")->isEnabled());
 
     // Many frames, one saved picture, until the interval has run out.
     const QDir pics(dir_.file(QStringLiteral("pics")));

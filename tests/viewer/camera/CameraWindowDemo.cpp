@@ -83,10 +83,9 @@ int main(int argc, char** argv) {
     };
     auto harbour = open(1, QStringLiteral("Harbour"), QStringLiteral("harbour.jpg"), false, 60);
     if (qEnvironmentVariableIsSet("VEXA_DEMO_DEBUG")) {
-        std::fprintf(stderr, "menu %d bar %d,%d %dx%d visible %d actions %d\n", harbour->MenuHeight,
-                     harbour->MainMenu->x(), harbour->MainMenu->y(), harbour->MainMenu->width(),
-                     harbour->MainMenu->height(), harbour->MainMenu->isVisible(),
-                     int(harbour->MainMenu->actions().size()));
+        const QMenuBar* bar = harbour->findChild<QMenuBar*>(QStringLiteral("MainMenu"));
+        std::fprintf(stderr, "bar %d,%d %dx%d visible %d actions %d\n", bar->x(), bar->y(), bar->width(), bar->height(),
+                     bar->isVisible(), int(bar->actions().size()));
     }
     auto pier = open(2, QStringLiteral("Pier"), QStringLiteral("slow/pier.jpg"), true, 520);
 

@@ -1,10 +1,11 @@
 #include "viewer/camera/CameraWindowList.h"
 #include "tests/support/ScopedPaths.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/viewer/camera/CameraWindowControls.h"
 #include "tests/viewer/camera/FakeCameraHost.h"
+#include "viewer/imaging/JpegCodec.h"
 #include "viewer/paths/AppPaths.h"
 
-#include <QAction>
 #include <QCoreApplication>
 #include <QPointer>
 #include <gtest/gtest.h>
@@ -20,6 +21,8 @@ protected:
         record.SaveNum = saveNum;
         record.ASave = autoSave;
         record.VOriginal = true;
+        record.SaveDir = dir_.file(QStringLiteral("pics/"));
+        record.SaveName = QStringLiteral("cam");
         auto form = std::make_unique<TCameraForm>(host_);
         form->TakeCamera(record, false);
         return list_.Add(std::move(form));
@@ -34,14 +37,14 @@ protected:
 TEST_F(CameraWindowListTest, AnswersWithTheLiveCountersOfAnOpenWindow) {
     TCameraForm& form = AddWindow(5, 12, true);
     AddWindow(6, 1, false);
-    form.SaveNum = 14;
-    form.PAutoSaveClick();
+    test::DeliverPicture(form, EncodeJpeg(RgbPicture(8, 8), 90)); // saved as number 12
+    test::MenuItem(form, "PAutoSave")->trigger();
     const auto live = list_.LiveCountersOf(5);
     ASSERT_TRUE(live.has_value());
-    EXPECT_EQ(live->SaveNum, 14);
+    EXPECT_EQ(live->SaveNum, 13);
     EXPECT_FALSE(live->ASave);
     EXPECT_FALSE(list_.LiveCountersOf(99).has_value());
-    EXPECT_EQ(list_.Find(6)->CamID, 6);
+    EXPECT_EQ(list_.Find(6)->CameraId(), 6);
 }
 
 TEST_F(CameraWindowListTest, RemovingReleasesTheWindowAfterTheCurrentEvent) {

@@ -30,7 +30,7 @@ bool FakeCameraHost::EditCamera(CameraRecord& record, QWidget*) {
 void FakeCameraHost::WindowClosed(TCameraForm& form) {
     ++windowClosedCalls;
     CameraRecord record;
-    if (FindCamera(form.CamID, record)) {
+    if (FindCamera(form.CameraId(), record)) {
         form.StoreStateInto(record);
         StoreCamera(record);
     }

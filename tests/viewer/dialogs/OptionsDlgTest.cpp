@@ -3,6 +3,7 @@
 #include "viewer/dialogs/OptionsDlg.h"
 #include "platform/Clock.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/viewer/camera/CameraWindowControls.h"
 #include "tests/viewer/camera/FakeCameraHost.h"
 #include "tests/viewer/dialogs/DialogTestSupport.h"
 #include "viewer/camera/CameraForm.h"
@@ -12,6 +13,7 @@
 #include "viewer/controls/ModalResult.h"
 #include "viewer/dialogs/DirPickDlg.h"
 #include "viewer/dialogs/OptionsHost.h"
+#include "viewer/imaging/JpegCodec.h"
 #include "viewer/paths/AppPaths.h"
 #include "viewer/storage/CameraList.h"
 #include "viewer/storage/TrayPassword.h"
@@ -515,12 +517,12 @@ TEST_F(OptionsDlgTest, ChangeAllViewTogglesOnlyTheWindowsThatDiffer) {
     test::ScriptedMessages messages;
     QTest::mouseClick(d.ViewBtn, Qt::LeftButton);
     EXPECT_TRUE(messages.asked().isEmpty()); // no question asked
-    EXPECT_FALSE(withMenu.MainMenu->actions().isEmpty());
-    EXPECT_FALSE(without.MainMenu->actions().isEmpty());
+    EXPECT_FALSE(test::MenuBarOf(withMenu)->actions().isEmpty());
+    EXPECT_FALSE(test::MenuBarOf(without)->actions().isEmpty());
     // Both gained the gamma control; only the second also gained its menu bar.
-    EXPECT_EQ(without.WinHeight() - withoutHeight, withMenu.WinHeight() - withHeight + without.MenuHeight);
-    EXPECT_TRUE(withMenu.MBrightnessControl->isChecked());
-    EXPECT_TRUE(without.MMenu->isChecked());
+    EXPECT_EQ(without.WinHeight() - withoutHeight, withMenu.WinHeight() - withHeight + test::MenuHeightOf(without));
+    EXPECT_TRUE(test::MenuItem(withMenu, "MBrightnessControl")->isChecked());
+    EXPECT_TRUE(test::MenuItem(without, "MMenu")->isChecked());
     for (const CameraRecord& r : host_.list.ReadAll()) {
         EXPECT_TRUE(r.VMenu && r.VBrightness && r.VStatusLines) << r.CamID;
     }
@@ -530,20 +532,20 @@ TEST_F(OptionsDlgTest, ChangeAllSizeAndAutoSaveActOnEveryWindowAndRecord) {
     WriteList({Camera(1, true), Camera(2, true)});
     TCameraForm& a = OpenWindow(Camera(1, true));
     TCameraForm& b = OpenWindow(Camera(2, true));
-    b.PAutoSaveClick(); // one window saves, one does not
+    test::MenuItem(b, "PAutoSave")->trigger(); // one window saves, one does not
     TOptionsDlg& d = Open();
     d.DThumbnail->setChecked(true);
     QTest::mouseClick(d.SizeBtn, Qt::LeftButton);
-    EXPECT_TRUE(a.MThumbnailSize->isChecked());
+    EXPECT_TRUE(test::MenuItem(a, "MThumbnailSize")->isChecked());
     EXPECT_TRUE(host_.list.ReadAll().back().VThumbnail);
     d.DResizable->setChecked(true);
     QTest::mouseClick(d.SizeBtn, Qt::LeftButton);
     d.DASave->setChecked(false);
     QTest::mouseClick(d.DefASaveBtn, Qt::LeftButton);
     for (TCameraForm* w : {&a, &b}) {
-        EXPECT_TRUE(w->MResizable->isChecked());
-        EXPECT_FALSE(w->MOriginalSize->isChecked());
-        EXPECT_FALSE(w->MAutoSave->isChecked());
+        EXPECT_TRUE(test::MenuItem(*w, "MResizable")->isChecked());
+        EXPECT_FALSE(test::MenuItem(*w, "MOriginalSize")->isChecked());
+        EXPECT_FALSE(test::MenuItem(*w, "MAutoSave")->isChecked());
     }
     for (const CameraRecord& r : host_.list.ReadAll()) {
         EXPECT_TRUE(r.VResizable && !r.VOriginal && !r.VThumbnail) << r.CamID;
@@ -553,8 +555,15 @@ TEST_F(OptionsDlgTest, ChangeAllSizeAndAutoSaveActOnEveryWindowAndRecord) {
 
 TEST_F(OptionsDlgTest, ChangeAllFolderAddsTheSlashMakesItAndAsksFirst) {
     WriteList({Camera(1, true), Camera(2, true)});
-    TCameraForm& window = OpenWindow(Camera(1, true));
+    CameraRecord camera = Camera(1, true);
+    camera.SaveDir = dir_.file(QStringLiteral("pics/1/"));
+    TCameraForm& window = OpenWindow(camera);
     const QString folder = dir_.file(QStringLiteral("Cams/New"));
+    // Where the window saves its next picture.
+    const auto savesIn = [&window](const QString& where) {
+        test::DeliverPicture(window, EncodeJpeg(RgbPicture(8, 8), 90));
+        return !QDir(where).entryList(QDir::Files).isEmpty();
+    };
     TOptionsDlg& d = Open();
     Retype(d.DefSaveDir, folder);
 
@@ -569,12 +578,12 @@ TEST_F(OptionsDlgTest, ChangeAllFolderAddsTheSlashMakesItAndAsksFirst) {
     EXPECT_EQ(d.DefSaveDir->text(), folder + QLatin1Char('/'));
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_EQ(ListBytes(), before); // No changes nothing
-    EXPECT_EQ(window.SaveDir, "/pics/1/");
+    EXPECT_TRUE(savesIn(camera.SaveDir));
 
     test::ScriptedMessages yes;
     yes.answer(platform::MsgYes);
     QTest::mouseClick(d.FolderBtn, Qt::LeftButton);
-    EXPECT_EQ(window.SaveDir, folder + QLatin1Char('/'));
+    EXPECT_TRUE(savesIn(folder));
     for (const CameraRecord& r : host_.list.ReadAll()) {
         EXPECT_EQ(r.SaveDir, folder + QLatin1Char('/')) << r.CamID;
     }
@@ -602,9 +611,10 @@ TEST_F(OptionsDlgTest, ChangeAllIntervalLimitsAsksAndRestartsTwoSecondsApart) {
     CameraRecord watch = Camera(3, true); // monitored only
     WriteList({both, open, watch, Camera(4, true)});
     host_.monitored = {1, 3};
-    TCameraForm& w1 = OpenWindow(both);
+    CameraRecord bothSince = both;
+    bothSince.SaveNum = 17; // pictures saved since the list was written
+    TCameraForm& w1 = OpenWindow(bothSince);
     TCameraForm& w2 = OpenWindow(open);
-    w1.SaveNum = 17; // pictures saved since the window opened
     TOptionsDlg& d = Open();
     Retype(d.TInterval, QStringLiteral("3"));
 
@@ -632,8 +642,8 @@ TEST_F(OptionsDlgTest, ChangeAllIntervalLimitsAsksAndRestartsTwoSecondsApart) {
     EXPECT_EQ(w2.Feed().Interval(), 5);
     EXPECT_EQ(DelayOf(w1), 2);
     EXPECT_EQ(DelayOf(w2), 4);
-    EXPECT_EQ(w1.SaveNum, 17); // the window's own number, not the older one of the list
-    EXPECT_TRUE(w1.MAutoSave->isChecked());
+    EXPECT_EQ(test::StateOf(w1).SaveNum, 17); // the window's own number, not the older one of the list
+    EXPECT_TRUE(test::MenuItem(w1, "MAutoSave")->isChecked());
 }
 
 TEST_F(OptionsDlgTest, ChangeAllStaysAfterCancel) {

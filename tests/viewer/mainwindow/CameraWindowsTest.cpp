@@ -1,6 +1,7 @@
 // The main window's camera-window list: opening one camera window, a second Open, the state a
 // closing window hands back, the lost-camera boxes and the heartbeat's order.
 #include "platform/gui/Metrics.h"
+#include "tests/viewer/camera/CameraWindowControls.h"
 #include "tests/viewer/mainwindow/TickedMainWindowFixture.h"
 #include "viewer/controls/NListView.h"
 #include "viewer/controls/NTreeView.h"
@@ -8,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QListWidget>
 
 using vexa::test::Control;
@@ -116,13 +118,20 @@ TEST_F(CameraWindowsTest, AVanishedCameraOpensNothing) {
 }
 
 TEST_F(CameraWindowsTest, TheWindowsStateGoesBackIntoItsRecordOnCloseAndAtExit) {
-    TMainForm& form = StartWith({Camera(5, QStringLiteral("Pier"), 0), Camera(6, QStringLiteral("Quay"), 0)});
+    settings_.IncludeNum = true; // each saved picture takes the next number
+    CameraRecord pier = Camera(5, QStringLiteral("Pier"), 0);
+    CameraRecord quay = Camera(6, QStringLiteral("Quay"), 0);
+    pier.SaveDir = quay.SaveDir = folder_.file(QStringLiteral("pics/"));
+    pier.SaveNum = 15;
+    quay.SaveNum = 3;
+    TMainForm& form = StartWith({pier, quay});
     form.OpenCameraWindow(5, 0, nullptr, {}, true);
     form.OpenCameraWindow(6, 0, nullptr, {}, true);
     TCameraForm* five = Window(5);
     five->SetWinBounds(30, 40, 420, 340);
-    five->SaveNum = 17;
-    five->MAutoSave->setChecked(false);
+    test::DeliverPicture(*five, EncodeJpeg(RgbPicture(8, 8), 90));
+    test::DeliverPicture(*five, EncodeJpeg(RgbPicture(8, 8), 90));
+    MenuItem(*five, "MAutoSave")->trigger();
     const QRect fiveBounds(five->WinLeft(), five->WinTop(), five->WinWidth(), five->WinHeight());
     five->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -136,7 +145,7 @@ TEST_F(CameraWindowsTest, TheWindowsStateGoesBackIntoItsRecordOnCloseAndAtExit) 
 
     TCameraForm* six = Window(6);
     six->SetWinBounds(200, 100, 500, 400);
-    six->SaveNum = 4;
+    test::DeliverPicture(*six, EncodeJpeg(RgbPicture(8, 8), 90));
     const QRect sixBounds(six->WinLeft(), six->WinTop(), six->WinWidth(), six->WinHeight());
     form_.reset(); // Exit
     stored = Stored(6);
@@ -148,12 +157,17 @@ TEST_F(CameraWindowsTest, TheWindowsStateGoesBackIntoItsRecordOnCloseAndAtExit) 
 
 TEST_F(CameraWindowsTest, WithSaveNumResetAWindowStartsAtZeroAndItsNumberIsStored) {
     settings_.SaveNumReset = true;
+    settings_.IncludeNum = true;
     CameraRecord camera = Camera(5, QStringLiteral("Pier"), 0);
     camera.SaveNum = 40;
+    camera.SaveDir = folder_.file(QStringLiteral("pics/"));
     TMainForm& form = StartWith({camera});
     form.OpenCameraWindow(5, 0, nullptr, {}, true);
-    EXPECT_EQ(Window(5)->SaveNum, 0);
-    Window(5)->SaveNum = 3;
+    EXPECT_EQ(test::StateOf(*Window(5)).SaveNum, 0);
+    for (int i = 0; i < 3; ++i) {
+        test::DeliverPicture(*Window(5), EncodeJpeg(RgbPicture(8, 8), 90));
+    }
+    EXPECT_EQ(QDir(folder_.file(QStringLiteral("pics"))).entryList(QDir::Files).size(), 3);
     Window(5)->close();
     EXPECT_EQ(Stored(5)->SaveNum, 3);
 }
@@ -161,7 +175,7 @@ TEST_F(CameraWindowsTest, WithSaveNumResetAWindowStartsAtZeroAndItsNumberIsStore
 TEST_F(CameraWindowsTest, AWindowTheListDoesNotHoldGetsALostCameraBox) {
     TMainForm& form = StartWith({Camera(5, QStringLiteral("Pier"), 0)});
     TCameraForm stray(form);
-    stray.CamID = 5;
+    stray.TakeCamera(Camera(5, QStringLiteral("Pier"), 0), false);
     form.WindowClosed(stray); // the list is empty
     form.OpenCameraWindow(5, 0, nullptr, {}, true);
     form.WindowClosed(stray); // the list holds another window

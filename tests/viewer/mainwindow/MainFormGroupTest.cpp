@@ -1,4 +1,5 @@
 // The window group, the drops and the import as the main window wires them.
+#include "tests/viewer/camera/CameraWindowControls.h"
 #include "tests/viewer/mainwindow/MainWindowControls.h"
 #include "tests/viewer/mainwindow/MainWindowFixture.h"
 #include "viewer/camera/CameraForm.h"
@@ -10,6 +11,7 @@
 #include "viewer/dialogs/ImportForm.h"
 #include "viewer/dialogs/OptionsDlg.h"
 #include "viewer/dialogs/PassForm.h"
+#include "viewer/imaging/JpegCodec.h"
 #include "viewer/mainwindow/CabinetDrop.h"
 #include "viewer/mainwindow/TrayIcon.h"
 #include "viewer/mainwindow/WindowGroup.h"
@@ -126,11 +128,11 @@ TEST_F(MainFormGroupTest, CaptionButtonsOfBothKindsOfWindow) {
     EXPECT_EQ(Control<TCaptionBtn>(form, "CaptionBtn2")->Hint(), QStringLiteral("Minimize all"));
     EXPECT_EQ(Control<TCaptionBtn>(form, "CaptionBtn1")->Glyph(), QChar('2'));
 
-    emit pier->CaptionBtn2->OnClick(); // "Minimize all" on a camera window
+    emit Control<TCaptionBtn>(*pier, "CaptionBtn2")->OnClick(); // "Minimize all" on a camera window
     EXPECT_TRUE(form.AllMinimized());
     EXPECT_TRUE(form.isMinimized() && pier->isMinimized() && quay->isMinimized());
 
-    emit quay->CaptionBtn1->OnClick(); // "Restore/top all" there, without the main window
+    emit Control<TCaptionBtn>(*quay, "CaptionBtn1")->OnClick(); // "Restore/top all" there, without the main window
     EXPECT_FALSE(form.AllMinimized());
     EXPECT_FALSE(pier->isMinimized() || quay->isMinimized());
     EXPECT_TRUE(form.isMinimized());
@@ -249,9 +251,11 @@ TEST_F(MainFormGroupTest, ChangeAllReachesEveryRecordAndOpenWindow) {
         EXPECT_EQ(r.Interval, 30) << r.CamID;
         EXPECT_FALSE(r.VMenu) << r.CamID;
     }
-    EXPECT_EQ(pier->SaveDir, folder + QLatin1Char('/'));
+    // The open window saves its next picture there.
+    test::DeliverPicture(*pier, EncodeJpeg(RgbPicture(8, 8), 90));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
     EXPECT_EQ(pier->Feed().Interval(), 30);
-    EXPECT_FALSE(pier->MainMenu->isVisible());
+    EXPECT_FALSE(Control<QMenuBar>(*pier, "MainMenu")->isVisible());
     // Camera 2, earlier in the list, restarted its window first.
     EXPECT_TRUE(monitor.calls.contains(QStringLiteral("restart 3 30 after 2")))
         << monitor.calls.join(", ").toStdString();

@@ -630,10 +630,10 @@ TEST_F(MainWindowCommandsTest, HelpCommandsAndF1OpenTheirContexts) {
     form.OpenCameraWindow(10, 0, nullptr, {}, true);
     TCameraForm* window = form.CameraWindows().Find(10);
     QTest::keyClick(window, Qt::Key_F1);
-    window->MContents->trigger();
+    MenuItem(*window, "MContents")->trigger();
     EXPECT_EQ(helpContexts_, (QList<int>{100, 100, 101, 100, kHelpCameraWindow, 100}));
     MenuItem(form, "About1")->trigger();
-    window->MAbout->trigger();
+    MenuItem(*window, "MAbout")->trigger();
     EXPECT_EQ(aboutOwners_, (QList<QWidget*>{&form, window}));
 }
 

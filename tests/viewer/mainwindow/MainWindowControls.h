@@ -1,26 +1,14 @@
 #pragma once
 
 // The main window's controls as a user, a test or the help finds them: by their object names.
+#include "tests/support/WindowControls.h"
 #include "viewer/controls/NListView.h"
 #include "viewer/controls/NReportView.h"
 #include "viewer/controls/NTreeView.h"
 
-#include <QAction>
-#include <QObject>
-#include <QString>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 namespace vexa::test {
-
-template <typename T>
-T* Control(const QObject& window, const char* name) {
-    T* found = window.findChild<T*>(QLatin1String(name));
-    if (!found) {
-        ADD_FAILURE() << "the window has no " << name;
-    }
-    return found;
-}
 
 inline TNTreeView* TreeOf(const QObject& window) {
     return Control<TNTreeView>(window, "Tree");
@@ -30,9 +18,6 @@ inline TNListView* ListVOf(const QObject& window) {
 }
 inline TNReportView* ListMOf(const QObject& window) {
     return Control<TNReportView>(window, "ListM");
-}
-inline QAction* MenuItem(const QObject& window, const char* name) {
-    return Control<QAction>(window, name);
 }
 inline QToolButton* Button(const QObject& window, const char* name) {
     return Control<QToolButton>(window, name);
