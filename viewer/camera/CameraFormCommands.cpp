@@ -16,7 +16,7 @@
 namespace vexa {
 
 void TCameraForm::PSaveAsClick() {
-    if (saves_->SaveAs(Shown(), this)) {
+    if (saves_->SaveAs([this]() -> const RgbPicture& { return Shown(); }, this)) {
         menus_->SetEnabled(CameraCommand::SaveAs, true);
     }
 }
