@@ -46,6 +46,14 @@ bool WaitFor(const std::function<bool()>& done, int ms) {
     return done();
 }
 
+// Runs the event loop for `ms` with no timer of its own besides the end: the measured time
+// counts the viewer's wake-ups only.
+void RunFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 void WriteData(const QString& url, int cap) {
     vexa::SettingsRecord settings = vexa::DefaultSettings(QSize(1280, 900));
     settings.StreamFps = static_cast<std::uint8_t>(cap);
@@ -90,12 +98,12 @@ int main(int argc, char** argv) {
             qFatal("no picture was shown");
         }
         // Settled: the window has its size and the stream its pace.
-        WaitFor([] { return false; }, 2000);
+        RunFor(2000);
         const int paintsBefore = app.paints;
         const double cpuBefore = vexa::bench::CpuSeconds();
         QElapsedTimer wall;
         wall.start();
-        WaitFor([] { return false; }, seconds * 1000);
+        RunFor(seconds * 1000);
         const double cpu = vexa::bench::CpuSeconds() - cpuBefore;
         const int shown = app.paints - paintsBefore;
         result = QJsonObject{{"cap", cap},

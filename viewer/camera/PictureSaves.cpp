@@ -47,7 +47,7 @@ void PictureSaves::AutoSave(const CameraPicture& picture, const SettingsRecord& 
     number_ = fields.SaveNum;
 }
 
-bool PictureSaves::SaveAs(const RgbPicture& shown, QWidget* owner) {
+bool PictureSaves::SaveAs(const std::function<const RgbPicture&()>& shown, QWidget* owner) {
     if (lastSaved_.isEmpty()) {
         return false;
     }
@@ -58,7 +58,7 @@ bool PictureSaves::SaveAs(const RgbPicture& shown, QWidget* owner) {
         return false;
     }
     lastSaved_ = dialog_.FileName;
-    const QString error = SaveJpegFile(shown, lastSaved_, kSaveQuality);
+    const QString error = SaveJpegFile(shown(), lastSaved_, kSaveQuality);
     if (!error.isEmpty()) {
         platform::ShowBox(owner, platform::AppCaption(), platform::MsgIcon::Error,
                           QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(lastSaved_) +

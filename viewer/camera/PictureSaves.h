@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class QWidget;
 
@@ -30,9 +31,10 @@ public:
     // the master switch off), else the default Save As name proposed once.
     void AutoSave(const CameraPicture& picture, const SettingsRecord& settings, bool autoSave);
 
-    // Asks for a name (starting at the last file saved) and writes the picture shown there; a
+    // Asks for a name (starting at the last file saved) and writes the picture shown then; a
     // file that cannot be written is reported in a box owned by `owner`. False after Cancel.
-    bool SaveAs(const RgbPicture& shown, QWidget* owner);
+    // The picture is read only once the user has chosen: new ones arrive while the dialog is open.
+    bool SaveAs(const std::function<const RgbPicture&()>& shown, QWidget* owner);
 
 private:
     QString folder_;

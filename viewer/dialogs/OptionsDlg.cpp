@@ -33,6 +33,7 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <algorithm>
 #include <utility>
@@ -122,6 +123,7 @@ TOptionsDlg::TOptionsDlg(const SettingsRecord& settings, OptionsHost& host, QWid
     BuildNewCamera();
     BuildStreams();
     BuildButtons();
+    WidenForTabs();
     Fill(settings);
 }
 
@@ -313,6 +315,27 @@ void TOptionsDlg::BuildButtons() {
     connect(HelpButton, &TInsetButton::OnClick, this, &TOptionsDlg::HelpButtonClick);
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(f1, &QShortcut::activated, this, &TOptionsDlg::HelpButtonClick);
+}
+
+void TOptionsDlg::WidenForTabs() {
+    // The fifth page's tab does not fit the four-page width: the dialog grows by what the tabs
+    // lack, so that every tab shows without the scroll arrows; the pages keep their layout,
+    // centred, and the buttons stay at the right.
+    const int lack = PageControl1->tabBar()->sizeHint().width() - PageControl1->width();
+    if (lack <= 0) {
+        return;
+    }
+    setFixedSize(width() + lack, height());
+    PageControl1->resize(PageControl1->width() + lack, PageControl1->height());
+    for (QWidget* page : {GeneralSheet, MonitorSheet, CamerasSheet, NewCameraSheet, StreamsSheet}) {
+        for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            child->move(child->x() + lack / 2, child->y());
+        }
+    }
+    for (QWidget* button :
+         {static_cast<QWidget*>(OKButton), static_cast<QWidget*>(CancelButton), static_cast<QWidget*>(HelpButton)}) {
+        button->move(button->x() + lack, button->y());
+    }
 }
 
 void TOptionsDlg::Fill(const SettingsRecord& s) {

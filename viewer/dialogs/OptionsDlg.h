@@ -133,6 +133,7 @@ private:
     void BuildNewCamera();
     void BuildStreams();
     void BuildButtons();
+    void WidenForTabs();
     bool Ask(const QString& text);
     void Refuse(QWidget* page, QLineEdit* field, const QString& caption, const QString& text);
 

@@ -6,10 +6,12 @@
 
 namespace vexa {
 
+// The Connection column holds its longest everyday text, "connection refused", whole; the
+// rarer certificate texts may be cut.
 const std::array<QString, 3> kMonitorColumnSamples = {
     QStringLiteral("  999 days 23:59  "),
     QStringLiteral("  0000/0000  "),
-    QStringLiteral("  bad URL server  "),
+    QStringLiteral("  connection refused  "),
 };
 
 std::array<int, 3> MonitorColumnWidths(const std::function<int(const QString&)>& textWidth) {

@@ -1,6 +1,7 @@
 #include "viewer/net/MultipartStream.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vexa {
 namespace {
@@ -23,6 +24,18 @@ QByteArray TrimmedEnd(const QByteArray& line) {
         --n;
     }
     return line.left(n);
+}
+
+// Where `needle` next occurs in `hay` from `from` on, or -1. The C library's search is several
+// times faster than QByteArray's on picture data, which is most of what a stream without part
+// lengths is searched through.
+qsizetype FindFrom(const QByteArray& hay, const QByteArray& needle, qsizetype from) {
+    if (from < 0 || needle.isEmpty() || hay.size() - from < needle.size()) {
+        return -1;
+    }
+    const void* hit = ::memmem(hay.constData() + from, static_cast<size_t>(hay.size() - from), needle.constData(),
+                               static_cast<size_t>(needle.size()));
+    return hit == nullptr ? -1 : static_cast<const char*>(hit) - hay.constData();
 }
 
 bool StartsWithJpeg(const char* data, qsizetype size) {
@@ -280,8 +293,8 @@ bool MultipartStream::StepDataToBoundary(std::vector<QByteArray>& frames) {
         scanFrom_ = pos_;
     }
     const qsizetype n = boundary_.size();
-    for (qsizetype hit = held_.indexOf(boundary_, std::max(scanFrom_, pos_)); hit >= 0;
-         hit = held_.indexOf(boundary_, hit + 1)) {
+    for (qsizetype hit = FindFrom(held_, boundary_, std::max(scanFrom_, pos_)); hit >= 0;
+         hit = FindFrom(held_, boundary_, hit + 1)) {
         qsizetype lineStart = hit;
         while (lineStart > pos_ && held_[lineStart - 1] == '-') {
             --lineStart;

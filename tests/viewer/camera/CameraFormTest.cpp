@@ -798,6 +798,24 @@ TEST_F(CameraWindowTest, SaveAsWritesTheSameFileInEveryViewAndGamma) {
     }
 }
 
+// The dialog is modal but the feed goes on: a picture that arrives while the user chooses a name
+// is the one on screen when the file is written.
+TEST_F(CameraWindowTest, SaveAsWritesThePictureOnScreenWhenTheNameIsChosen) {
+    peer_.putFile(QStringLiteral("cam.jpg"), Jpeg(320, 240), kModified);
+    TCameraForm& form = Open(Camera(QStringLiteral("cam.jpg")));
+    ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
+    const QString target = dir_.file(QStringLiteral("chosen.jpg"));
+    PictureSaveDialog::SetAnswerForTest([&](const PictureSaveDialog&) {
+        test::DeliverPicture(form, Jpeg(200, 150, 2));
+        return std::optional<QString>(target);
+    });
+    MenuItem(form, "PSaveAs")->trigger();
+    const DecodeResult saved = DecodeJpegFile(target);
+    ASSERT_TRUE(saved.ok()) << saved.error.toStdString();
+    EXPECT_EQ(saved.picture.width, 200);
+    EXPECT_EQ(saved.picture.height, 150);
+}
+
 TEST_F(CameraWindowTest, ASaveAsThatCannotBeWrittenIsReportedInABox) {
     peer_.putFile(QStringLiteral("cam.jpg"), Jpeg(320, 240), kModified);
     TCameraForm& form = Open(Camera(QStringLiteral("cam.jpg")));

@@ -28,8 +28,10 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
@@ -188,7 +190,7 @@ protected:
 TEST_F(OptionsDlgTest, FillsEveryPageAndReadsItBack) {
     TOptionsDlg& d = Open();
     EXPECT_EQ(d.windowTitle(), "Options - Vexaview");
-    EXPECT_EQ(d.size(), QSize(371, 354));
+    EXPECT_EQ(d.height(), 354);
     EXPECT_EQ(d.PageControl1->count(), 5);
     EXPECT_EQ(d.MInterval->text(), "300");
     EXPECT_EQ(d.MIntervalMin->text(), "5:00");
@@ -211,6 +213,33 @@ TEST_F(OptionsDlgTest, FillsEveryPageAndReadsItBack) {
     expected.MinAllHide = false;
     expected.MinAllNew = false;
     EXPECT_EQ(back.ToBytes(), expected.ToBytes());
+}
+
+// Five pages' tabs are wider than the four-page dialog: it grows until every tab shows, with no
+// scroll arrows, and the pages and buttons stay whole inside it.
+TEST_F(OptionsDlgTest, EveryPagesTabShowsAtTheDialogsSize) {
+    TOptionsDlg& d = Open();
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    const QTabBar* bar = d.PageControl1->tabBar();
+    EXPECT_GE(d.width(), 371);
+    EXPECT_LE(d.PageControl1->geometry().right(), d.width() - 4);
+    for (int i = 0; i < bar->count(); ++i) {
+        EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << bar->tabText(i).toStdString();
+    }
+    for (const QToolButton* arrow : bar->findChildren<QToolButton*>()) {
+        EXPECT_FALSE(arrow->isVisible()) << "a scroll arrow";
+    }
+    for (int i = 0; i < d.PageControl1->count(); ++i) {
+        d.PageControl1->setCurrentIndex(i);
+        const QWidget* page = d.PageControl1->widget(i);
+        for (const QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            EXPECT_TRUE(page->rect().contains(child->geometry()))
+                << bar->tabText(i).toStdString() << " " << child->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(d.HelpButton->geometry().right(), d.width() - 7);
+    EXPECT_EQ(d.HelpButton->y(), 323);
 }
 
 TEST_F(OptionsDlgTest, PairsFollowTypingAndTheSpinsAsInTheCameraDialog) {

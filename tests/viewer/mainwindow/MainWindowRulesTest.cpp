@@ -33,8 +33,8 @@ TEST(MainLayoutTest, SizesScaleWithTheScreensDensity) {
 
 TEST(MainLayoutTest, MonitorColumnsAreMeasuredOnTheirLongestTexts) {
     const std::array<int, 3> widths = MonitorColumnWidths([](const QString& text) { return 7 * int(text.size()); });
-    EXPECT_EQ(widths, (std::array<int, 3>{7 * 18, 7 * 13, 7 * 18}));
-    EXPECT_EQ(kMonitorColumnSamples[2], QStringLiteral("  bad URL server  "));
+    EXPECT_EQ(widths, (std::array<int, 3>{7 * 18, 7 * 13, 7 * 22}));
+    EXPECT_EQ(kMonitorColumnSamples[2], QStringLiteral("  connection refused  "));
 }
 
 TEST(MainLayoutTest, TheMonitorPanelGivesWayWhenTheCameraListWouldBeTooLow) {

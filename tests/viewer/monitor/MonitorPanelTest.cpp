@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
@@ -105,7 +106,14 @@ TEST(MonitorPanel, TheColumnsFitTheWindowWidthWithoutAHorizontalScrollBar) {
         const QFontMetrics metrics(panel->ListM->font());
         EXPECT_EQ(panel->ListM->columnWidth(1), metrics.horizontalAdvance(QStringLiteral("  999 days 23:59  ")));
         EXPECT_EQ(panel->ListM->columnWidth(2), metrics.horizontalAdvance(QStringLiteral("  0000/0000  ")));
-        EXPECT_EQ(panel->ListM->columnWidth(3), metrics.horizontalAdvance(QStringLiteral("  bad URL server  ")));
+        EXPECT_EQ(panel->ListM->columnWidth(3), metrics.horizontalAdvance(QStringLiteral("  connection refused  ")));
+        // The everyday Connection texts are shown whole, within the item view's own text margins.
+        const int margins =
+            2 * (panel->ListM->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, panel->ListM) + 1);
+        for (const char* text : {"connection refused", "host unreachable", "bad URL server", "getting DNS...",
+                                 "checking age...", "99% of 9999.9KB", "header too large"}) {
+            EXPECT_LE(metrics.horizontalAdvance(QLatin1String(text)) + margins, panel->ListM->columnWidth(3)) << text;
+        }
         EXPECT_EQ(panel->Label5->width(), strip + 2);
 
         for (const int outerWidth : {600, 900}) {
