@@ -14,9 +14,11 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QTimer>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -81,6 +83,12 @@ public:
     void Join(const void* view, int delay);
     void Leave(const void* view);
     bool Joined(const void* view) const { return views_.contains(view); }
+    // The box a view shows decoded frames in, so that a source converts them no larger than
+    // the largest view needs. A joined view that names no box (or an empty one) gets frames
+    // at their own size; leaving forgets the view's box.
+    void SetFrameBox(const void* view, QSize box);
+    // Zero when some view wants the frames at their own size.
+    QSize FrameBox() const;
     // Once a second: disposes of finished fetches, times out running ones, and starts the next
     // fetch when the interval has run out. A second call for the same heartbeat (a feed shown
     // by several views) does nothing.
@@ -190,6 +198,7 @@ private:
     bool refusedChanged_ = false;
     std::unique_ptr<FeedSource> source_;
     std::set<const void*> views_;
+    std::map<const void*, QSize> frameBoxes_;
     // Streams.
     StreamPacer pacer_;
     StreamRate rate_;

@@ -71,8 +71,10 @@ void RtspFeedSource::FrameReady() {
     if (!source_ || feed_ == nullptr) {
         return;
     }
-    // Converted only now, for the view that takes it; frames that came meanwhile were dropped.
-    auto picture = std::make_shared<RgbPicture>(source_->takePicture());
+    // Converted only now, at the size the views show it; frames that came meanwhile were
+    // dropped unconverted.
+    const QSize box = feed_->FrameBox();
+    auto picture = std::make_shared<RgbPicture>(source_->takePicture(box.width(), box.height()));
     const Delivering scope(delivering_);
     feed_->OfferFrame(std::move(picture), FreshAge());
 }

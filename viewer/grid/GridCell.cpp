@@ -62,6 +62,7 @@ void GridCell::SetRunning(bool running, int delay) {
     }
     running_ = running;
     if (running) {
+        feed_->SetFrameBox(this, PictureBox().size());
         feed_->Join(this, delay);
     } else {
         feed_->Leave(this);
@@ -175,6 +176,10 @@ void GridCell::paintEvent(QPaintEvent*) {
 
 void GridCell::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // A stream's next frame comes converted at this size: nothing left to scale.
+    if (running_) {
+        feed_->SetFrameBox(this, PictureBox().size());
+    }
     Rescale();
 }
 

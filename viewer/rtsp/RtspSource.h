@@ -64,4 +64,9 @@ private:
     std::uint64_t generation_ = 0;
 };
 
+// Frames decoded, and frames converted into pictures, by every source of the process so far:
+// a benchmark tells from them that frames nobody took were never converted.
+std::uint64_t RtspFramesDecoded();
+std::uint64_t RtspFramesConverted();
+
 } // namespace vexa
