@@ -44,9 +44,9 @@ public:
     ~TCameraForm() override;
 
     // --- Creation, called by the main window in this order ---
-    // Copies the camera into the new window, before its layout exists: fields, picture number,
-    // view and Auto Save checks, caption, and a fresh PictureFile. The main window places the
-    // window itself.
+    // Copies the camera into the new window, before its layout exists: its feed, caption,
+    // picture folder and number, view and Auto Save checks. The main window places the window
+    // itself.
     void TakeCamera(const CameraRecord& record, bool saveNumReset);
     void InitLayout();
     // Shows a picture in the current view: the placeholder, one handed over by the monitor, or
