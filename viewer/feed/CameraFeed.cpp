@@ -111,9 +111,26 @@ void CameraFeed::Join(const void* view, int delay) {
 }
 
 void CameraFeed::Leave(const void* view) {
+    frameBoxes_.erase(view);
     if (views_.erase(view) != 0 && views_.empty() && running_) {
         Stop();
     }
+}
+
+void CameraFeed::SetFrameBox(const void* view, QSize box) {
+    frameBoxes_[view] = box;
+}
+
+QSize CameraFeed::FrameBox() const {
+    QSize largest;
+    for (const void* view : views_) {
+        const auto box = frameBoxes_.find(view);
+        if (box == frameBoxes_.end() || box->second.isEmpty()) {
+            return {};
+        }
+        largest = largest.expandedTo(box->second);
+    }
+    return largest;
 }
 
 void CameraFeed::RefreshNow() {

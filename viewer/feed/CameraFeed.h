@@ -14,9 +14,11 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QTimer>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -81,6 +83,12 @@ public:
     void Join(const void* view, int delay);
     void Leave(const void* view);
     bool Joined(const void* view) const { return views_.contains(view); }
+    // The box a view shows decoded frames in, so that a source converts them no larger than
+    // the largest view needs. A joined view that names no box (or an empty one) gets frames
+    // at their own size; leaving forgets the view's box.
+    void SetFrameBox(const void* view, QSize box);
+    // Zero when some view wants the frames at their own size.
+    QSize FrameBox() const;
     // Once a second: disposes of finished fetches, times out running ones, and starts the next
     // fetch when the interval has run out. A second call for the same heartbeat (a feed shown
     // by several views) does nothing.
@@ -121,7 +129,7 @@ public:
     // --- Source side (FeedSource.h) ---
     void SetSource(std::unique_ptr<FeedSource> source);
     void OfferPicture(CameraPicture candidate);
-    void OfferFrame(std::shared_ptr<const RgbPicture> frame, platform::DateTime ageOffset);
+    void OfferFrame(std::shared_ptr<const ScreenPicture> frame, platform::DateTime ageOffset);
     void ReportSource(const QString& text);
     // A check by the source that brought no picture, judged as a fetch's outcome would be.
     void JudgeSource(const FetchJudgement& judgement);
@@ -190,6 +198,7 @@ private:
     bool refusedChanged_ = false;
     std::unique_ptr<FeedSource> source_;
     std::set<const void*> views_;
+    std::map<const void*, QSize> frameBoxes_;
     // Streams.
     StreamPacer pacer_;
     StreamRate rate_;
@@ -200,7 +209,7 @@ private:
     bool knownStream_ = false; // the camera's last answer was a stream
     // The last frame judged (comparesFrames), and whether the next frame is the interval's one
     // that auto save writes.
-    std::shared_ptr<const RgbPicture> lastFrame_;
+    std::shared_ptr<const ScreenPicture> lastFrame_;
     bool frameSaveDue_ = true;
 };
 

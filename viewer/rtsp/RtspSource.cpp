@@ -8,6 +8,7 @@ extern "C" {
 }
 
 #include <QMetaObject>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -16,6 +17,13 @@ extern "C" {
 namespace vexa {
 
 using Clock = std::chrono::steady_clock;
+
+namespace {
+
+std::atomic<std::uint64_t> gDecoded{0};
+std::atomic<std::uint64_t> gConverted{0};
+
+} // namespace
 
 // What the worker and the source share. The worker keeps it alive for as long as it runs, so a
 // source may go while a worker still finishes its last library call.
@@ -65,6 +73,7 @@ struct RtspSource::Shared {
     void deliver(FramePtr frame) {
         std::lock_guard lock(mutex);
         ++decoded;
+        gDecoded.fetch_add(1, std::memory_order_relaxed);
         if (pending) {
             ++dropped;
         }
@@ -212,7 +221,7 @@ bool RtspSource::running() const {
     return !shared_->done;
 }
 
-RgbPicture RtspSource::takePicture(int fitWidth, int fitHeight) {
+ScreenPicture RtspSource::takePicture(int fitWidth, int fitHeight) {
     FramePtr frame;
     if (shared_) {
         std::lock_guard lock(shared_->mutex);
@@ -222,7 +231,8 @@ RgbPicture RtspSource::takePicture(int fitWidth, int fitHeight) {
     if (!frame) {
         return {};
     }
-    return converter_.convert(*frame, fitWidth, fitHeight);
+    gConverted.fetch_add(1, std::memory_order_relaxed);
+    return converter_.convertForScreen(*frame, fitWidth, fitHeight);
 }
 
 bool RtspSource::hasFrame() const {
@@ -247,6 +257,14 @@ std::uint64_t RtspSource::droppedFrames() const {
     }
     std::lock_guard lock(shared_->mutex);
     return shared_->dropped;
+}
+
+std::uint64_t RtspFramesDecoded() {
+    return gDecoded.load(std::memory_order_relaxed);
+}
+
+std::uint64_t RtspFramesConverted() {
+    return gConverted.load(std::memory_order_relaxed);
 }
 
 void RtspSource::onStatus(const RtspStatus& status) {

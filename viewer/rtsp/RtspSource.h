@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewer/imaging/RgbPicture.h"
+#include "viewer/imaging/ScreenPicture.h"
 #include "viewer/rtsp/FrameConverter.h"
 #include "viewer/rtsp/RtspRequest.h"
 #include "viewer/rtsp/RtspStatus.h"
@@ -37,7 +37,7 @@ public:
 
     // The newest frame as a picture, shrunk to fit into fitWidth × fitHeight when given; an
     // empty picture when no frame waits.
-    RgbPicture takePicture(int fitWidth = 0, int fitHeight = 0);
+    ScreenPicture takePicture(int fitWidth = 0, int fitHeight = 0);
     bool hasFrame() const;
 
     const RtspStatus& status() const { return status_; }
@@ -63,5 +63,10 @@ private:
     RtspStatus status_;
     std::uint64_t generation_ = 0;
 };
+
+// Frames decoded, and frames converted into pictures, by every source of the process so far:
+// a benchmark tells from them that frames nobody took were never converted.
+std::uint64_t RtspFramesDecoded();
+std::uint64_t RtspFramesConverted();
 
 } // namespace vexa

@@ -120,6 +120,35 @@ TEST_F(RtspFeedTest, AWindowGetsEveryFrameAndAutoSaveOnePerInterval) {
     EXPECT_EQ(seen_.pictures.size(), stopped);
 }
 
+// Frames are converted at the size the views show them: the largest box of all, or the
+// frame's own size while a view names none (a camera window beside a grid cell).
+TEST_F(RtspFeedTest, FramesComeConvertedAtTheSizeTheViewsShowThem) {
+    GstRtspPeer server(GstRtspPeer::Options{});
+    ASSERT_TRUE(server.start()) << server.error().toStdString();
+    auto feed = MakeFeed(FeedPolicy::Window(), server.url());
+    const int cell = 0;
+    const int otherCell = 0;
+    const int window = 0;
+    feed->SetFrameBox(&cell, QSize(100, 100));
+    feed->Join(&cell, 0);
+    feed->SetFrameBox(&otherCell, QSize(160, 90));
+    feed->Join(&otherCell, 0);
+    const auto nextSize = [&] {
+        const std::size_t before = seen_.pictures.size();
+        EXPECT_TRUE(RunEventsUntil([&] { return seen_.pictures.size() >= before + 2; }, 15000))
+            << seen_.texts.join('|').toStdString();
+        const ScreenPicture& frame = *seen_.pictures.back().decoded;
+        return QSize(frame.width, frame.height);
+    };
+    EXPECT_EQ(nextSize(), QSize(133, 100)) << "fits 160 × 100, the shape kept";
+    feed->Join(&window, 0);
+    EXPECT_EQ(nextSize(), QSize(320, 240));
+    feed->Leave(&window);
+    feed->Leave(&cell);
+    EXPECT_EQ(nextSize(), QSize(120, 90));
+    feed->Leave(&otherCell);
+}
+
 TEST_F(RtspFeedTest, TheMonitorTakesOneFramePerCheckAndJudgesItsLook) {
     // A still scene, and one with the time of day, which a check a second later sees changed.
     const struct {
