@@ -3,7 +3,8 @@
 //
 // - latency: from the moment the server sends a new picture's last byte until the window has
 //   painted it and flushed its backing store, on the wall clock and in CPU time of the
-//   user-interface thread, for the thumbnail, original and resizable (640x480) views. The server
+//   user-interface thread (and of the whole process, since Qt may hand a large image conversion to
+//   threads of its own), for the thumbnail, original and resizable (640x480) views. The server
 //   sends all but the last byte, waits until the viewer is idle, then notes the time and the
 //   user-interface thread's CPU clock and sends the last byte.
 // - memory: the resident memory of a viewer with 1, 10 and 50 open camera windows, each showing
@@ -79,8 +80,9 @@ QByteArray CameraPicture(int variant) {
 class PictureServer {
 public:
     struct LastByte {
-        double wall = 0;   // CLOCK_MONOTONIC when it was sent
-        double uiCpu = -1; // the user-interface thread's CPU clock at that moment
+        double wall = 0;        // CLOCK_MONOTONIC when it was sent
+        double uiCpu = -1;      // the user-interface thread's CPU clock at that moment
+        double processCpu = -1; // and the whole process's: Qt hands large conversions to threads of its own
     };
 
     PictureServer(std::vector<QByteArray> pictures, clockid_t uiCpuClock)
@@ -147,6 +149,7 @@ private:
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
             LastByte last;
             last.uiCpu = Seconds(uiCpuClock_);
+            last.processCpu = Seconds(CLOCK_PROCESS_CPUTIME_ID);
             last.wall = Seconds(CLOCK_MONOTONIC);
             {
                 const std::lock_guard lock(mutex_);
@@ -186,6 +189,7 @@ public:
 
     double paintedAt = 0;  // CLOCK_MONOTONIC after the last flush that painted a picture area
     double paintedCpu = 0; // the thread's CPU clock then
+    double paintedProcessCpu = 0;
     int paints = 0;
 
     bool notify(QObject* receiver, QEvent* event) override {
@@ -211,6 +215,7 @@ private:
         pictureAreaPainted_ = false;
         paintedAt = Seconds(CLOCK_MONOTONIC);
         paintedCpu = Seconds(CLOCK_THREAD_CPUTIME_ID);
+        paintedProcessCpu = Seconds(CLOCK_PROCESS_CPUTIME_ID);
         ++paints;
     }
     int depth_ = 0;
@@ -323,6 +328,7 @@ int RunLatency(int argc, char** argv) {
     vexa::InitSockets();
     QJsonArray wall;
     QJsonArray cpu;
+    QJsonArray processCpu;
     {
         vexa::TMainForm form(QuietHooks());
         form.show();
@@ -349,6 +355,7 @@ int RunLatency(int argc, char** argv) {
             if (i >= warmUp) {
                 wall.append((app.paintedAt - last.wall) * 1000.0);
                 cpu.append((app.paintedCpu - last.uiCpu) * 1000.0);
+                processCpu.append((app.paintedProcessCpu - last.processCpu) * 1000.0);
             }
             // Let the window settle (status rows, countdown) before the next one.
             WaitFor([] { return false; }, 60);
@@ -357,7 +364,8 @@ int RunLatency(int argc, char** argv) {
                           {"view", view},
                           {"window", QStringLiteral("%1x%2").arg(window.width()).arg(window.height())},
                           {"wall_ms", wall},
-                          {"cpu_ms", cpu}});
+                          {"cpu_ms", cpu},
+                          {"process_cpu_ms", processCpu}});
     }
     vexa::DoneSockets();
     return 0;
@@ -452,22 +460,24 @@ int RunAll(int argc, char** argv) {
     const QByteArray picture = CameraPicture(1);
     out << "A new 1280x960 picture (" << picture.size() / 1024
         << " KB JPEG), from its last byte sent to the window painted and flushed (ms, 40 pictures):\n";
-    out << QStringLiteral("%1%2%3%4%5%6\n")
+    out << QStringLiteral("%1%2%3%4%5%6%7\n")
                .arg(QStringLiteral("view"), -12)
                .arg(QStringLiteral("window"), 11)
                .arg(QStringLiteral("wall med"), 10)
                .arg(QStringLiteral("wall p90"), 10)
                .arg(QStringLiteral("UI CPU med"), 12)
+               .arg(QStringLiteral("all CPU med"), 13)
                .arg(QStringLiteral("goal"), 8);
     out.flush();
     for (const char* view : {"thumbnail", "original", "resizable"}) {
         const QJsonObject r = RunChild({QStringLiteral("latency"), QString::fromLatin1(view), QStringLiteral("40")});
-        out << QStringLiteral("%1%2%3%4%5%6\n")
+        out << QStringLiteral("%1%2%3%4%5%6%7\n")
                    .arg(QString::fromLatin1(view), -12)
                    .arg(r["window"].toString(), 11)
                    .arg(Median(r["wall_ms"].toArray()), 10, 'f', 2)
                    .arg(Percentile(r["wall_ms"].toArray(), 0.9), 10, 'f', 2)
                    .arg(Median(r["cpu_ms"].toArray()), 12, 'f', 2)
+                   .arg(Median(r["process_cpu_ms"].toArray()), 13, 'f', 2)
                    .arg(QStringLiteral("< 6"), 8);
         out.flush();
     }

@@ -223,7 +223,7 @@ int main(int argc, char** argv) {
     vexa::TGridForm* grid = form->Grids().Windows().Windows().at(0);
     grid->setGeometry(0, 0, 1280, 900);
     long pictures = 0;
-    std::set<const vexa::RgbPicture*> decodedSeen;
+    std::set<const vexa::ScreenPicture*> decodedSeen;
     for (int i = 0; i < grid->CellCount(); ++i) {
         QObject::connect(&grid->Cell(i)->Feed(), &vexa::CameraFeed::pictureArrived, &app,
                          [&](const vexa::CameraPicture& picture) {

@@ -120,15 +120,6 @@ int TCameraForm::WinHeight() const {
     return layout_->WinHeight();
 }
 
-const RgbPicture& TCameraForm::Picture() const {
-    static const RgbPicture none;
-    return picture_ ? *picture_ : none;
-}
-
-const RgbPicture& TCameraForm::Shown() const {
-    return Adjusted.empty() ? Picture() : Adjusted;
-}
-
 QLabel* TCameraForm::StatusLabelOf(const THttpCli& fetch) const {
     return statusRows_->StatusLabel(fetch);
 }

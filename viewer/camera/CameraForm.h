@@ -3,7 +3,8 @@
 #include "viewer/camera/WindowSizing.h"
 #include "viewer/dialogs/ChangeableWindow.h"
 #include "viewer/feed/CameraFeed.h"
-#include "viewer/imaging/RgbPicture.h"
+#include "viewer/imaging/DisplaySize.h"
+#include "viewer/imaging/ScreenPicture.h"
 
 #include <QString>
 #include <QWidget>
@@ -12,6 +13,7 @@
 #include <memory>
 
 class QLabel;
+class QTimer;
 
 namespace vexa {
 
@@ -42,9 +44,9 @@ public:
     ~TCameraForm() override;
 
     // --- Creation, called by the main window in this order ---
-    // Copies the camera into the new window, before its layout exists: fields, picture number,
-    // view and Auto Save checks, caption, and a fresh PictureFile. The main window places the
-    // window itself.
+    // Copies the camera into the new window, before its layout exists: its feed, caption,
+    // picture folder and number, view and Auto Save checks. The main window places the window
+    // itself.
     void TakeCamera(const CameraRecord& record, bool saveNumReset);
     void InitLayout();
     // Shows a picture in the current view: the placeholder, one handed over by the monitor, or
@@ -63,9 +65,12 @@ public:
     CameraFeed& Feed() const { return *feed_; }
     // The checksum of the last new picture (handed to the monitor on close); 0 when none came.
     std::uint32_t LastCrc() const { return feed_ ? feed_->LastCrc() : 0; }
-    // The picture at the size of the view (before the gamma), and its JPEG bytes.
-    const RgbPicture& Picture() const;
+    // The size of the picture in the view (empty before the first), and its JPEG bytes.
+    PictureSize Picture() const { return viewSize_; }
     const QByteArray& PictureBytes() const { return shown_.jpeg; }
+    // Whether a decoded copy of the picture is held: only from a new picture until a moment
+    // after it was painted, and for a video frame, which has no bytes to decode again.
+    bool HoldsDecodedPicture() const { return painted_ != nullptr || shown_.decoded != nullptr; }
 
     // The status row of a fetch of this window (nullptr once it was dropped), its age label,
     // and the row of the camera's stream (nullptr when it has none).
@@ -110,7 +115,6 @@ private:
     ShownParts Parts() const;
     FrameExtent Frame() const;
     int StatusPanelHeight() const;
-    const RgbPicture& Shown() const;
 
     // Controls and the menus' commands (CameraFormControls.cpp).
     void BuildControls();
@@ -147,8 +151,11 @@ private:
     void FitWindow();
     void ApplyGamma();
     void PaintBoxOnPaint(QPainter& painter, const QRect& clip);
-    // The picture at full size, decoded again from its bytes where only a rescaled one is kept.
-    std::shared_ptr<const RgbPicture> FullSizePicture() const;
+    // What the view shows, as painted (made again from the bytes when it was let go) and as
+    // Save As writes it.
+    const ScreenPicture& Painted();
+    RgbPicture Saved() const;
+    void LetDecodedGo();
 
     // Refresh cycle (CameraFormFetches.cpp).
     void ConnectFeed();
@@ -161,10 +168,16 @@ private:
     CameraHost& host_;
     std::int32_t CamID = 0;
     std::shared_ptr<CameraFeed> feed_;
-    RgbPicture Adjusted;                        // the picture after the gamma; empty at neutral
-    CameraPicture shown_;                       // the picture on screen: its bytes, not decoded
-    std::shared_ptr<const RgbPicture> picture_; // it at the size of the view
-    bool pictureIsFullSize_ = false;
+    // The picture on screen. Its bytes are kept; its decoded copy and the painted one only until
+    // a moment after painting, since the window's own buffer holds what is on screen.
+    CameraPicture shown_;
+    PictureSize fullSize_;   // upright, at its own size
+    PictureSize viewSize_;   // in the view; empty before the first picture
+    bool rescaled_ = false;  // false: shown at its own size
+    int shownGamma_ = 100;   // the gamma applied (the track bar may be on its way elsewhere)
+    std::shared_ptr<const ScreenPicture> painted_;
+    QTimer* letGo_ = nullptr; // lets the decoded copies go a moment after the last paint
+    static constexpr int kKeepDecodedMs = 1000;
     bool Loading = false;      // a picture is being put in place: nothing is painted meanwhile
     bool Busy = false;         // the window changes its own size: the resize handler keeps away
     bool ClosedByMenu = false; // Close has reported the close already

@@ -16,7 +16,13 @@
 namespace vexa {
 
 void TCameraForm::PSaveAsClick() {
-    if (saves_->SaveAs([this]() -> const RgbPicture& { return Shown(); }, this)) {
+    RgbPicture saved; // made only once a name was chosen
+    if (saves_->SaveAs(
+            [this, &saved]() -> const RgbPicture& {
+                saved = Saved();
+                return saved;
+            },
+            this)) {
         menus_->SetEnabled(CameraCommand::SaveAs, true);
     }
 }

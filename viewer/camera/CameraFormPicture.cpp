@@ -8,10 +8,11 @@
 #include "viewer/imaging/Gamma.h"
 #include "viewer/imaging/JpegCodec.h"
 #include "viewer/imaging/QImageConvert.h"
-#include "viewer/imaging/ScalePicture.h"
+#include "viewer/imaging/ViewPicture.h"
 
 #include <QFileInfo>
 #include <QPainter>
+#include <QTimer>
 #include <algorithm>
 
 namespace vexa {
@@ -21,74 +22,101 @@ bool TCameraForm::ShowPictureFile(const QString& fileName) {
 }
 
 bool TCameraForm::ShowPicture(CameraPicture picture) {
-    const std::shared_ptr<const RgbPicture> decoded = picture.Decode();
+    const std::shared_ptr<const ScreenPicture> decoded = picture.Decode();
     const bool ok = decoded != nullptr;
+
     if (ok) {
         shown_ = std::move(picture);
-        // Only what is on screen is kept decoded; the bytes serve a later view change.
-        if (!shown_.jpeg.isEmpty()) {
-            shown_.decoded.reset();
-        }
-        picture_ = decoded;
-        pictureIsFullSize_ = true;
-        Adjusted = RgbPicture();
+        fullSize_ = {decoded->width, decoded->height};
+        viewSize_ = fullSize_;
+        rescaled_ = false;
+        painted_.reset();
         Loading = true;
-        gamma_->ResetUnlessLocked();
+        if (gamma_->Position() != kGammaNeutral) {
+            gamma_->ResetUnlessLocked();
+        }
+        shownGamma_ = gamma_->Position();
         SelfResize guard(*this, Busy);
-        if (menus_->Checked(CameraCommand::OriginalSize)) {
-            FitWindow();
-            if (gamma_->Position() != kGammaNeutral) {
-                ApplyGamma();
-            }
-        } else {
+        if (!menus_->Checked(CameraCommand::OriginalSize)) {
             FitPicture();
+        }
+        // A picture of the size shown before leaves the window as it is: only its area repaints.
+        if (WindowAroundPicture(viewSize_, Frame(), Parts()) != PictureSize{WinWidth(), WinHeight()}) {
             FitWindow();
         }
     }
     Loading = false;
     PaintBox->update();
+    if (!PaintBox->isVisible()) {
+        LetDecodedGo(); // painted only once shown, from the bytes
+    }
     return ok;
 }
 
-std::shared_ptr<const RgbPicture> TCameraForm::FullSizePicture() const {
-    if (pictureIsFullSize_) {
-        return picture_;
-    }
-    if (shown_.jpeg.isEmpty()) {
-        // A frame that came decoded is kept as it came.
-        return shown_.decoded ? shown_.decoded : picture_;
-    }
-    DecodeResult decoded = DecodeJpeg(shown_.jpeg);
-    if (!decoded.ok() || decoded.picture.empty()) {
-        return picture_;
-    }
-    return std::make_shared<const RgbPicture>(std::move(decoded.picture));
-}
-
 void TCameraForm::FitPicture() {
-    if (!picture_) {
+    if (viewSize_.empty()) {
         return;
     }
-    const std::optional<PictureSize> target =
-        FitPictureTarget({WinWidth(), WinHeight()}, Frame(), Parts(), {picture_->width, picture_->height});
+    const std::optional<PictureSize> target = FitPictureTarget({WinWidth(), WinHeight()}, Frame(), Parts(), viewSize_);
     if (!target) {
         return;
     }
-    // Rescaled from the picture at its own size, so that a small view made large again is as
-    // sharp as the picture allows.
-    const std::shared_ptr<const RgbPicture> full = FullSizePicture();
-    picture_ = std::make_shared<const RgbPicture>(ScaledPicture(*full, target->width, target->height));
-    pictureIsFullSize_ = false;
-    Adjusted = RgbPicture();
-    if (gamma_->Position() != kGammaNeutral) {
-        ApplyGamma();
+    // Made from the picture at its own size, so that a small view made large again is as sharp
+    // as the picture allows.
+    viewSize_ = *target;
+    rescaled_ = true;
+    shownGamma_ = gamma_->Position();
+    painted_.reset();
+}
+
+const ScreenPicture& TCameraForm::Painted() {
+    static const ScreenPicture none;
+    if (!painted_ && !viewSize_.empty()) {
+        if (!rescaled_ && shownGamma_ == kGammaNeutral) {
+            if (!shown_.decoded) {
+                shown_.Decode(); // the bytes decoded before, so they do again
+            }
+            painted_ = shown_.decoded;
+        } else {
+            painted_ = std::make_shared<const ScreenPicture>(
+                PaintedPicture({shown_.jpeg, shown_.decoded.get(), viewSize_, rescaled_, shownGamma_}));
+        }
     }
+    return painted_ ? *painted_ : none;
+}
+
+RgbPicture TCameraForm::Saved() const {
+    if (viewSize_.empty()) {
+        return {};
+    }
+    return SavedPicture({shown_.jpeg, shown_.decoded.get(), viewSize_, rescaled_, shownGamma_});
+}
+
+// Once painted, the picture is in the window's own buffer. The decoded copies stay a moment for
+// the repaints that follow a new picture (a status row going resizes the window, and a resized
+// window paints everything again), then go; a later paint (shown again, another gamma or size)
+// makes them again from the bytes. A frame that came decoded keeps its picture: it has no bytes.
+void TCameraForm::LetDecodedGo() {
+    if (shown_.jpeg.isEmpty()) {
+        return;
+    }
+    if (!letGo_) {
+        letGo_ = new QTimer(this);
+        letGo_->setSingleShot(true);
+        letGo_->setInterval(kKeepDecodedMs);
+        connect(letGo_, &QTimer::timeout, this, [this] {
+            if (!shown_.jpeg.isEmpty()) {
+                painted_.reset();
+                shown_.decoded.reset();
+            }
+        });
+    }
+    letGo_->start();
 }
 
 void TCameraForm::FitWindow() {
     SelfResize guard(*this, Busy);
-    const RgbPicture& shown = Shown();
-    const PictureSize window = WindowAroundPicture({shown.width, shown.height}, Frame(), Parts());
+    const PictureSize window = WindowAroundPicture(viewSize_, Frame(), Parts());
     if (ShowsGamma()) {
         gamma_->Place(TrackBarWidthInWindow(window.width));
     }
@@ -99,8 +127,9 @@ void TCameraForm::FitWindow() {
 void TCameraForm::ApplyGamma() {
     const int position = gamma_->Position();
     gamma_->ShowPosition(position);
-    if (picture_) {
-        vexa::ApplyGammaInto(*picture_, position, Adjusted);
+    if (position != shownGamma_) {
+        shownGamma_ = position;
+        painted_.reset();
     }
 }
 
@@ -108,17 +137,18 @@ void TCameraForm::PaintBoxOnPaint(QPainter& painter, const QRect& clip) {
     if (Loading) {
         return;
     }
-    const RgbPicture& shown = Shown();
+    const ScreenPicture& shown = Painted();
     if (shown.empty()) {
         painter.fillRect(clip, palette().color(QPalette::Button));
         return;
     }
-    painter.drawImage(0, 0, ViewAsQImage(shown)); // painted at every repaint: no copy
+    painter.drawImage(0, 0, ViewAsQImage(shown)); // the screen's own layout: a plain copy
     // Outside the picture (while a size change is on its way) the area is still ours to paint.
     const QRegion rest = QRegion(clip) - QRegion(0, 0, shown.width, shown.height);
     for (const QRect& r : rest) {
         painter.fillRect(r, palette().color(QPalette::Button));
     }
+    LetDecodedGo();
 }
 
 } // namespace vexa

@@ -15,10 +15,6 @@ PictureSize SizeOf(const QWidget& widget) {
     return {widget.width(), widget.height()};
 }
 
-PictureSize SizeOf(const RgbPicture& picture) {
-    return {picture.width, picture.height};
-}
-
 } // namespace
 
 void TCameraForm::SetWinBounds(int left, int top, int width, int height) {
@@ -48,7 +44,7 @@ void TCameraForm::FormResize() {
     }
     LayoutChildren();
     const ResizeStep step =
-        ResizeStepFor(SizeOf(*PaintBox), SizeOf(Shown()), menus_->Checked(CameraCommand::OriginalSize));
+        ResizeStepFor(SizeOf(*PaintBox), viewSize_, menus_->Checked(CameraCommand::OriginalSize));
     if (step == ResizeStep::None) {
         return;
     }
@@ -64,7 +60,7 @@ void TCameraForm::PThumbnailSizeClick() {
         return;
     }
     menus_->CheckSize(CameraCommand::ThumbnailSize);
-    const PictureSize bounds = ThumbnailWindowSize(SizeOf(Picture()), Parts());
+    const PictureSize bounds = ThumbnailWindowSize(viewSize_, Parts());
     SetWinBounds(x(), y(), bounds.width, bounds.height);
     layout_->ApplySizePolicy();
     // A hidden window gets its resize event only when shown; the fit must not wait for it.

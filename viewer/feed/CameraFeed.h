@@ -129,7 +129,7 @@ public:
     // --- Source side (FeedSource.h) ---
     void SetSource(std::unique_ptr<FeedSource> source);
     void OfferPicture(CameraPicture candidate);
-    void OfferFrame(std::shared_ptr<const RgbPicture> frame, platform::DateTime ageOffset);
+    void OfferFrame(std::shared_ptr<const ScreenPicture> frame, platform::DateTime ageOffset);
     void ReportSource(const QString& text);
     // A check by the source that brought no picture, judged as a fetch's outcome would be.
     void JudgeSource(const FetchJudgement& judgement);
@@ -209,7 +209,7 @@ private:
     bool knownStream_ = false; // the camera's last answer was a stream
     // The last frame judged (comparesFrames), and whether the next frame is the interval's one
     // that auto save writes.
-    std::shared_ptr<const RgbPicture> lastFrame_;
+    std::shared_ptr<const ScreenPicture> lastFrame_;
     bool frameSaveDue_ = true;
 };
 

@@ -66,7 +66,7 @@ void CameraFeed::OfferPicture(CameraPicture candidate) {
     TakeNewPicture(nullptr, std::move(candidate));
 }
 
-void CameraFeed::OfferFrame(std::shared_ptr<const RgbPicture> frame, platform::DateTime ageOffset) {
+void CameraFeed::OfferFrame(std::shared_ptr<const ScreenPicture> frame, platform::DateTime ageOffset) {
     if (!frame || frame->empty()) {
         return;
     }

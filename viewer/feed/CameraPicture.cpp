@@ -4,18 +4,18 @@
 
 namespace vexa {
 
-std::shared_ptr<const RgbPicture> CameraPicture::Decode(QString* error) {
+std::shared_ptr<const ScreenPicture> CameraPicture::Decode(QString* error) {
     if (decoded) {
         return decoded;
     }
-    DecodeResult result = DecodeJpeg(jpeg);
+    ScreenDecodeResult result = DecodeJpegForScreen(jpeg);
     if (!result.ok() || result.picture.empty()) {
         if (error != nullptr) {
             *error = result.ok() ? QStringLiteral("empty picture") : result.error;
         }
         return nullptr;
     }
-    decoded = std::make_shared<const RgbPicture>(std::move(result.picture));
+    decoded = std::make_shared<const ScreenPicture>(std::move(result.picture));
     return decoded;
 }
 

@@ -2,7 +2,7 @@
 
 #include "platform/Clock.h"
 #include "viewer/imaging/JpegCodec.h"
-#include "viewer/imaging/RgbPicture.h"
+#include "viewer/imaging/ScreenPicture.h"
 #include "viewer/util/AgeText.h"
 
 #include <QByteArray>
@@ -13,13 +13,14 @@ namespace vexa {
 
 // A camera's picture as a value: the JPEG bytes as they came, their checksum, the picture's
 // age and the start of the fetch that brought it, and, where a view asked for it, the upright
-// picture decoded at full size. Copies are cheap: the bytes and the decoded picture are shared.
+// picture decoded at full size in the layout windows paint. Copies are cheap: the bytes and the decoded picture are
+// shared.
 struct CameraPicture {
     QByteArray jpeg;
     std::uint32_t crc = 0;                          // CRC-32 of jpeg; 0 = none
     platform::DateTime ageOffset = kAgeNotMeasured; // age at local time t is t + ageOffset
     platform::DateTime startTime = 0;               // when its fetch started; 0 = unknown
-    std::shared_ptr<const RgbPicture> decoded;      // null until decoded
+    std::shared_ptr<const ScreenPicture> decoded;   // null until decoded
     // Auto save writes it: every fetched picture, but of a stream only the first frame of each
     // refresh interval.
     bool autoSaves = true;
@@ -28,7 +29,7 @@ struct CameraPicture {
 
     // The decoded picture: the one held, else decoded now from the bytes (and then held).
     // Null with the reason in `error` when the bytes are no picture.
-    std::shared_ptr<const RgbPicture> Decode(QString* error = nullptr);
+    std::shared_ptr<const ScreenPicture> Decode(QString* error = nullptr);
 };
 
 // The picture of a JPEG file (the placeholder, a picture kept on disk); empty when the file

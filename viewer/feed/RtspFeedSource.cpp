@@ -74,7 +74,7 @@ void RtspFeedSource::FrameReady() {
     // Converted only now, at the size the views show it; frames that came meanwhile were
     // dropped unconverted.
     const QSize box = feed_->FrameBox();
-    auto picture = std::make_shared<RgbPicture>(source_->takePicture(box.width(), box.height()));
+    auto picture = std::make_shared<ScreenPicture>(source_->takePicture(box.width(), box.height()));
     const Delivering scope(delivering_);
     feed_->OfferFrame(std::move(picture), FreshAge());
 }
@@ -99,7 +99,7 @@ void RtspFeedSource::SingleFinished() {
     if (!source_ || feed_ == nullptr) {
         return;
     }
-    auto picture = source_->hasFrame() ? std::make_shared<RgbPicture>(source_->takePicture()) : nullptr;
+    auto picture = source_->hasFrame() ? std::make_shared<ScreenPicture>(source_->takePicture()) : nullptr;
     // The check is over: its stream is closed before the frame is judged.
     {
         const Delivering scope(delivering_);

@@ -2,6 +2,7 @@
 
 #include "viewer/feed/CameraFeed.h"
 #include "viewer/grid/GridShape.h"
+#include "viewer/imaging/JpegCodec.h"
 #include "viewer/imaging/QImageConvert.h"
 #include "viewer/imaging/ScalePicture.h"
 
@@ -81,7 +82,7 @@ int GridCell::TextHeight(const QFont& font) {
 }
 
 void GridCell::ShowPicture(CameraPicture picture) {
-    std::shared_ptr<const RgbPicture> decoded = picture.Decode();
+    std::shared_ptr<const ScreenPicture> decoded = picture.Decode();
     if (!decoded || decoded->empty()) {
         return;
     }
@@ -101,18 +102,26 @@ void GridCell::Rescale() {
         return;
     }
     const QSize size = FitInside(PictureBox().size(), static_cast<double>(full_->width) / full_->height);
+    image_ = QImage();
+    scaled_ = ScreenPicture();
     if (size.isEmpty()) {
-        scaled_ = RgbPicture();
-        image_ = QImage();
         return;
     }
     if (size.width() == full_->width && size.height() == full_->height) {
-        scaled_ = *full_;
-    } else {
-        scaled_ = ScaledPicture(*full_, size.width(), size.height());
+        image_ = ViewAsQImage(*full_); // painted as a plain copy, as every rescaled one
+        return;
     }
-    // In the screen's own format once, so each paint is a plain copy.
-    image_ = ViewAsQImage(scaled_).convertToFormat(QImage::Format_RGB32);
+    // A cell is small: its picture is decoded again at a fraction of the size, which costs far
+    // less than rescaling the whole picture. A frame without bytes is rescaled as it came.
+    RgbPicture source;
+    if (!shown_.jpeg.isEmpty()) {
+        source = DecodeJpegAtLeast(shown_.jpeg, size.width(), size.height()).picture;
+    }
+    if (source.empty()) {
+        source = ToRgbPicture(*full_);
+    }
+    scaled_ = ToScreenPicture(ScaledPicture(source, size.width(), size.height()));
+    image_ = ViewAsQImage(scaled_);
 }
 
 void GridCell::UpdateLine() {

@@ -2,7 +2,7 @@
 
 #include "viewer/feed/CameraPicture.h"
 #include "viewer/grid/CellStatus.h"
-#include "viewer/imaging/RgbPicture.h"
+#include "viewer/imaging/ScreenPicture.h"
 
 #include <QImage>
 #include <QWidget>
@@ -33,7 +33,7 @@ public:
     QString StatusLine() const { return line_; }
     bool Failed() const { return status_.Failed(); }
     // The size the picture is drawn at (empty before the first).
-    QSize PictureSize() const { return {scaled_.width, scaled_.height}; }
+    QSize PictureSize() const { return image_.size(); }
 
     // Joins the feed's cycle (the first fetch `delay` seconds on, unless it runs already) or
     // leaves it.
@@ -66,9 +66,9 @@ private:
     std::shared_ptr<CameraFeed> feed_;
     QString name_;
     CameraPicture shown_;
-    std::shared_ptr<const RgbPicture> full_;
-    RgbPicture scaled_; // the picture at its size in the cell, made outside painting
-    QImage image_;      // a view of scaled_
+    std::shared_ptr<const ScreenPicture> full_;
+    ScreenPicture scaled_; // the picture at its size in the cell, made outside painting
+    QImage image_;         // a view of scaled_, or of full_ where that fits as it is
     CellStatus status_;
     QString line_;
     bool lineFailed_ = false;

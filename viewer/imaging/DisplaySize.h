@@ -5,6 +5,7 @@ namespace vexa {
 struct PictureSize {
     int width = 0;
     int height = 0;
+    bool empty() const { return width <= 0 || height <= 0; }
     bool operator==(const PictureSize&) const = default;
 };
 

@@ -13,6 +13,8 @@ namespace {
 
 // Below this a picture (a grid cell's, a thumbnail) takes its bytes from the allocator.
 constexpr std::size_t kOwnPagesFrom = std::size_t{256} << 10;
+// Room after the last row: video converters write whole vector blocks and may pass a row's end.
+constexpr std::size_t kTail = 256;
 
 } // namespace
 
@@ -41,8 +43,8 @@ ScreenPicture ScreenPicture::ToOverwrite(int w, int h) {
     picture.width = std::max(w, 0);
     picture.height = std::max(h, 0);
     picture.stride = 4 * picture.width;
-    const std::size_t bytes = picture.byteCount();
-    if (bytes == 0) {
+    const std::size_t bytes = picture.byteCount() + kTail;
+    if (picture.empty()) {
         return picture;
     }
     void* memory = bytes >= kOwnPagesFrom ? platform::AllocatePages(bytes) : std::malloc(bytes);

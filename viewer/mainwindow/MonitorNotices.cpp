@@ -44,7 +44,7 @@ MonitorNotices::~MonitorNotices() = default;
 void MonitorNotices::Tell(MonitorNews news, std::int32_t camId, const QString& cameraName, CameraPicture picture) {
     platform::DesktopNotice notice = MonitorNotice(news, cameraName);
     if (!picture.empty() || picture.decoded) {
-        if (const std::shared_ptr<const RgbPicture> decoded = picture.Decode()) {
+        if (const std::shared_ptr<const ScreenPicture> decoded = picture.Decode()) {
             notice.image = ToQImage(*decoded);
         }
     }

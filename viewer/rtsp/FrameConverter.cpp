@@ -6,6 +6,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <new>
 
 namespace vexa {
 namespace {
@@ -20,12 +21,12 @@ FrameConverter::~FrameConverter() {
     sws_freeContext(scaler_);
 }
 
-RgbPicture FrameConverter::convert(const AVFrame& frame, int fitWidth, int fitHeight) {
+bool FrameConverter::Prepare(const AVFrame& frame, int fitWidth, int fitHeight, int format, int& width, int& height) {
     if (frame.width <= 0 || frame.height <= 0 || frame.format < 0) {
-        return {};
+        return false;
     }
-    int width = frame.width;
-    int height = frame.height;
+    width = frame.width;
+    height = frame.height;
     if (fitWidth > 0 && fitHeight > 0 && (width > fitWidth || height > fitHeight)) {
         const double scale = std::min(double(fitWidth) / width, double(fitHeight) / height);
         width = std::max(1, static_cast<int>(width * scale + 0.5));
@@ -34,8 +35,20 @@ RgbPicture FrameConverter::convert(const AVFrame& frame, int fitWidth, int fitHe
     // Point sampling costs nothing extra when only the colours change.
     const int flags = (width == frame.width && height == frame.height) ? SWS_POINT : SWS_AREA;
     scaler_ = sws_getCachedContext(scaler_, frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), width,
-                                   height, AV_PIX_FMT_RGB24, flags, nullptr, nullptr, nullptr);
-    if (scaler_ == nullptr) {
+                                   height, static_cast<AVPixelFormat>(format), flags, nullptr, nullptr, nullptr);
+    return scaler_ != nullptr;
+}
+
+bool FrameConverter::Run(const AVFrame& frame, std::uint8_t* pixels, int stride, int height) {
+    std::uint8_t* const planes[4] = {pixels, nullptr, nullptr, nullptr};
+    const int strides[4] = {stride, 0, 0, 0};
+    return sws_scale(scaler_, frame.data, frame.linesize, 0, frame.height, planes, strides) == height;
+}
+
+RgbPicture FrameConverter::convert(const AVFrame& frame, int fitWidth, int fitHeight) {
+    int width = 0;
+    int height = 0;
+    if (!Prepare(frame, fitWidth, fitHeight, AV_PIX_FMT_RGB24, width, height)) {
         return {};
     }
     RgbPicture picture;
@@ -43,12 +56,30 @@ RgbPicture FrameConverter::convert(const AVFrame& frame, int fitWidth, int fitHe
     picture.height = height;
     picture.stride = (3 * width + kRowAlign - 1) / kRowAlign * kRowAlign;
     picture.pixels.resize(static_cast<std::size_t>(picture.stride) * static_cast<std::size_t>(height));
-    std::uint8_t* const planes[4] = {picture.pixels.data(), nullptr, nullptr, nullptr};
-    const int strides[4] = {picture.stride, 0, 0, 0};
-    if (sws_scale(scaler_, frame.data, frame.linesize, 0, frame.height, planes, strides) != height) {
+    if (!Run(frame, picture.pixels.data(), picture.stride, height)) {
         return {};
     }
     return picture;
+}
+
+ScreenPicture FrameConverter::convertForScreen(const AVFrame& frame, int fitWidth, int fitHeight) {
+    int width = 0;
+    int height = 0;
+    // AV_PIX_FMT_RGB32 is 0xAARRGGBB in the machine's byte order, with an opaque alpha for
+    // frames that have none: the screen's layout.
+    if (!Prepare(frame, fitWidth, fitHeight, AV_PIX_FMT_RGB32, width, height)) {
+        return {};
+    }
+    try {
+        // A screen picture has room after its last row for the converter's whole blocks.
+        ScreenPicture picture = ScreenPicture::ToOverwrite(width, height);
+        if (!Run(frame, picture.row(0), picture.stride, height)) {
+            return {};
+        }
+        return picture;
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
 }
 
 } // namespace vexa

@@ -221,7 +221,7 @@ bool RtspSource::running() const {
     return !shared_->done;
 }
 
-RgbPicture RtspSource::takePicture(int fitWidth, int fitHeight) {
+ScreenPicture RtspSource::takePicture(int fitWidth, int fitHeight) {
     FramePtr frame;
     if (shared_) {
         std::lock_guard lock(shared_->mutex);
@@ -232,7 +232,7 @@ RgbPicture RtspSource::takePicture(int fitWidth, int fitHeight) {
         return {};
     }
     gConverted.fetch_add(1, std::memory_order_relaxed);
-    return converter_.convert(*frame, fitWidth, fitHeight);
+    return converter_.convertForScreen(*frame, fitWidth, fitHeight);
 }
 
 bool RtspSource::hasFrame() const {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewer/imaging/RgbPicture.h"
+#include "viewer/imaging/ScreenPicture.h"
 #include "viewer/rtsp/FrameConverter.h"
 #include "viewer/rtsp/RtspRequest.h"
 #include "viewer/rtsp/RtspStatus.h"
@@ -37,7 +37,7 @@ public:
 
     // The newest frame as a picture, shrunk to fit into fitWidth × fitHeight when given; an
     // empty picture when no frame waits.
-    RgbPicture takePicture(int fitWidth = 0, int fitHeight = 0);
+    ScreenPicture takePicture(int fitWidth = 0, int fitHeight = 0);
     bool hasFrame() const;
 
     const RtspStatus& status() const { return status_; }

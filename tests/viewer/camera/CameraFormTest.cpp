@@ -10,6 +10,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/viewer/camera/CameraWindowControls.h"
 #include "tests/viewer/camera/FakeCameraHost.h"
+#include "tests/viewer/imaging/TestPictures.h"
 #include "viewer/camera/PictureBox.h"
 #include "viewer/camera/RowLabel.h"
 #include "viewer/controls/CaptionBtn.h"
@@ -18,6 +19,7 @@
 #include "viewer/dialogs/TimeLapseDlg.h"
 #include "viewer/imaging/Gamma.h"
 #include "viewer/imaging/JpegCodec.h"
+#include "viewer/imaging/QImageConvert.h"
 #include "viewer/imaging/ScalePicture.h"
 #include "viewer/net/HttpEngine.h"
 #include "viewer/paths/AppPaths.h"
@@ -84,6 +86,13 @@ QByteArray Jpeg(int width, int height, int seed = 0) {
 QByteArray ReadAll(const QString& name) {
     QFile file(name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Moves the gamma track bar and waits until the window applied it.
+void SetGamma(TCameraForm& form, int position) {
+    Control<TNTrackBar>(form, "BNTrackBar")->setPosition(position);
+    const QTimer* rest = Control<QTimer>(form, "Timer1");
+    ASSERT_TRUE(RunEventsUntil([&] { return !rest->isActive(); }, 15000));
 }
 
 enum class View { Thumbnail, Original, Resizable };
@@ -651,6 +660,8 @@ TEST_F(CameraWindowTest, ANewPictureResetsTheGammaUnlessLocked) {
     }
     TCameraForm& form = Open(Camera(QStringLiteral("missing.jpg")));
     ASSERT_TRUE(form.ShowPictureFile(a));
+    const RgbPicture pictureA = DecodeJpegFile(a).picture;
+    ASSERT_TRUE(PaintedPicture(form).samePixels(pictureA));
 
     TNTrackBar* trackBar = Control<TNTrackBar>(form, "BNTrackBar");
     QLabel* gammaText = Control<QLabel>(form, "Label1");
@@ -659,21 +670,21 @@ TEST_F(CameraWindowTest, ANewPictureResetsTheGammaUnlessLocked) {
     trackBar->setPosition(150);
     EXPECT_EQ(gammaText->text(), "1.50");
     EXPECT_TRUE(rest->isActive()) << "applied only once the track bar rests";
-    EXPECT_TRUE(PaintedPicture(form).samePixels(form.Picture()));
+    EXPECT_TRUE(PaintedPicture(form).samePixels(pictureA));
     ASSERT_TRUE(rested());
-    EXPECT_TRUE(PaintedPicture(form).samePixels(ApplyGamma(form.Picture(), 150)));
+    EXPECT_TRUE(PaintedPicture(form).samePixels(ApplyGamma(pictureA, 150)));
 
     ASSERT_TRUE(form.ShowPictureFile(b));
     EXPECT_EQ(trackBar->Position(), 100);
     EXPECT_EQ(gammaText->text(), "1.00");
-    EXPECT_TRUE(PaintedPicture(form).samePixels(form.Picture()));
+    EXPECT_TRUE(PaintedPicture(form).samePixels(DecodeJpegFile(b).picture));
 
     trackBar->setPosition(150);
     ASSERT_TRUE(rested());
     Control<TInsetButton>(form, "BrightnessLockBtn")->setDown(true);
     ASSERT_TRUE(form.ShowPictureFile(a));
     EXPECT_EQ(gammaText->text(), "1.50");
-    EXPECT_TRUE(PaintedPicture(form).samePixels(ApplyGamma(form.Picture(), 150))) << "shown at 1.50 at once";
+    EXPECT_TRUE(PaintedPicture(form).samePixels(ApplyGamma(pictureA, 150))) << "shown at 1.50 at once";
 
     // The step buttons move the track bar by one.
     emit Control<TInsetButton>(form, "InsetButton3")->OnClick();
@@ -720,6 +731,74 @@ TEST_F(CameraWindowTest, SaveAsWritesThePictureAsShown) {
     PictureSaveDialog::SetAnswerForTest([](const PictureSaveDialog&) { return std::optional<QString>(); });
     MenuItem(form, "MSaveAs")->trigger();
     EXPECT_EQ(SaveAsOffer(form), target);
+}
+
+// Once painted, the window's buffer holds the picture: the decoded copy goes, and whatever
+// paints again (shown again, a gamma change, a grab) makes the same picture from the bytes.
+TEST_F(CameraWindowTest, TheDecodedPictureGoesOncePaintedAndARepaintShowsItAgain) {
+    const QByteArray served = EncodeJpeg(test::TexturedPicture(320, 240), 90);
+    for (const View view : {View::Original, View::Thumbnail}) {
+        peer_.putFile(QStringLiteral("cam.jpg"), served, kModified);
+        TCameraForm& form = Open(Camera(QStringLiteral("cam.jpg"), view));
+        ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
+        const RgbPicture first = PaintedPicture(form);
+        ASSERT_FALSE(first.empty());
+        if (view == View::Original) {
+            EXPECT_TRUE(first.samePixels(DecodeJpeg(served).picture));
+        }
+        ASSERT_TRUE(RunEventsUntil([&] { return !form.HoldsDecodedPicture(); }, kWait));
+
+        form.hide();
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        EXPECT_TRUE(PaintedPicture(form).samePixels(first)) << "shown again";
+        SetGamma(form, 150);
+        EXPECT_TRUE(PaintedPicture(form).samePixels(ApplyGamma(first, 150)));
+        ASSERT_TRUE(RunEventsUntil([&] { return !form.HoldsDecodedPicture(); }, kWait));
+    }
+}
+
+// A video frame has no bytes to decode again: its picture stays.
+TEST_F(CameraWindowTest, AFrameThatCameDecodedIsKept) {
+    TCameraForm& form = Open(Camera(QStringLiteral("missing.jpg")));
+    const RgbPicture frame = test::TexturedPicture(240, 180, 4);
+    CameraPicture picture;
+    picture.decoded = std::make_shared<const ScreenPicture>(ToScreenPicture(frame));
+    ASSERT_TRUE(form.ShowPicture(picture));
+    EXPECT_TRUE(PaintedPicture(form).samePixels(frame));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.HoldsDecodedPicture());
+    SetGamma(form, 40);
+    EXPECT_TRUE(PaintedPicture(form).samePixels(ApplyGamma(frame, 40)));
+}
+
+// Save As writes what it always wrote: the picture rescaled from its own size, through the gamma.
+TEST_F(CameraWindowTest, SaveAsWritesTheSameFileInEveryViewAndGamma) {
+    const QByteArray served = EncodeJpeg(test::TexturedPicture(640, 480, 2), 85);
+    const RgbPicture full = DecodeJpeg(served).picture;
+    struct Case {
+        const char* name;
+        View view;
+        int gamma;
+    } cases[] = {{"original", View::Original, 100},
+                 {"original at 1.50", View::Original, 150},
+                 {"thumbnail", View::Thumbnail, 100},
+                 {"thumbnail at 0.60", View::Thumbnail, 60}};
+    for (const Case& c : cases) {
+        peer_.putFile(QStringLiteral("cam.jpg"), served, kModified);
+        TCameraForm& form = Open(Camera(QStringLiteral("cam.jpg"), c.view));
+        ASSERT_TRUE(WaitForNewest(QStringLiteral("finished"))) << c.name;
+        ASSERT_TRUE(RunEventsUntil([&] { return !form.HoldsDecodedPicture(); }, kWait)) << c.name;
+        SetGamma(form, c.gamma);
+        const QString target = dir_.file(QStringLiteral("%1.jpg").arg(QString::fromLatin1(c.name)));
+        PictureSaveDialog::SetAnswerForTest([&](const PictureSaveDialog&) { return std::optional<QString>(target); });
+        MenuItem(form, "PSaveAs")->trigger();
+        RgbPicture expected = c.view == View::Original ? full : ScaledPicture(full, 186, 140);
+        expected = ApplyGamma(expected, c.gamma);
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.name;
+        EXPECT_EQ(file.readAll(), EncodeJpeg(expected, kSaveQuality)) << c.name;
+    }
 }
 
 // The dialog is modal but the feed goes on: a picture that arrives while the user chooses a name

@@ -101,7 +101,7 @@ TEST_F(PictureSavesTest, WhatSavesNothingOffersTheDefaultNameOnce) {
 
 TEST_F(PictureSavesTest, AStreamSavesItsFirstFrameOfAnIntervalCodedAndNoOther) {
     CameraPicture frame;
-    frame.decoded = std::make_shared<const RgbPicture>(RgbPicture(32, 24));
+    frame.decoded = std::make_shared<const ScreenPicture>(ToScreenPicture(RgbPicture(32, 24)));
     frame.autoSaves = false;
     saves_.AutoSave(frame, settings_, true);
     EXPECT_EQ(saves_.Number(), 7);

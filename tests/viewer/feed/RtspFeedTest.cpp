@@ -137,7 +137,7 @@ TEST_F(RtspFeedTest, FramesComeConvertedAtTheSizeTheViewsShowThem) {
         const std::size_t before = seen_.pictures.size();
         EXPECT_TRUE(RunEventsUntil([&] { return seen_.pictures.size() >= before + 2; }, 15000))
             << seen_.texts.join('|').toStdString();
-        const RgbPicture& frame = *seen_.pictures.back().decoded;
+        const ScreenPicture& frame = *seen_.pictures.back().decoded;
         return QSize(frame.width, frame.height);
     };
     EXPECT_EQ(nextSize(), QSize(133, 100)) << "fits 160 × 100, the shape kept";

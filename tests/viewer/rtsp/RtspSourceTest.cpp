@@ -28,7 +28,7 @@ RgbPicture FirstPicture(RtspSource& source, int waitMs = 15000) {
     QSignalSpy ready(&source, &RtspSource::frameReady);
     source.start();
     RunEventsUntil([&] { return !ready.isEmpty() || source.status().phase == RtspStatus::Phase::Failed; }, waitMs);
-    return source.takePicture();
+    return ToRgbPicture(source.takePicture());
 }
 
 // The first of the test picture's colour bars is a light grey; a picture converted with the
@@ -84,7 +84,7 @@ TEST(RtspSource, ShrinksOnlyTheFrameItHandsOver) {
     // Frames the view did not take were replaced, with a single notice for all of them.
     EXPECT_GE(source.droppedFrames(), 3u);
     EXPECT_EQ(ready.count(), 1);
-    const RgbPicture cell = source.takePicture(160, 160);
+    const ScreenPicture cell = source.takePicture(160, 160);
     EXPECT_EQ(cell.width, 160);
     EXPECT_EQ(cell.height, 120);
     EXPECT_FALSE(source.hasFrame());
@@ -212,7 +212,7 @@ TEST(RtspSource, FollowsAChangeOfPictureSize) {
     ASSERT_TRUE(RunEventsUntil(
         [&] {
             if (source.hasFrame()) {
-                last = source.takePicture();
+                last = ToRgbPicture(source.takePicture());
             }
             return last.width == 480;
         },
