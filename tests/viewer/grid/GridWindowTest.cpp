@@ -190,7 +190,7 @@ TEST_F(GridWindowTest, RtspCamerasStreamIntoCellsAtTheCellsSize) {
         int frames = 0;
         QObject::connect(&cell->Feed(), &CameraFeed::pictureArrived, cell, [&frames] { ++frames; });
         ASSERT_TRUE(test::RunEventsUntil([&] { return frames >= 3; }, 15000)) << cell->StatusLine().toStdString();
-        const RgbPicture& frame = *cell->Shown().decoded;
+        const auto& frame = *cell->Shown().decoded;
         EXPECT_LT(frame.width, 320) << "smaller than the stream: converted for the cell";
         EXPECT_EQ(QSize(frame.width, frame.height), cell->PictureSize());
         EXPECT_FALSE(cell->Failed());
