@@ -11,9 +11,11 @@ void StreamPacer::SetCap(int framesPerSecond) {
 }
 
 bool StreamPacer::TurnCame(std::int64_t nowMs) const {
-    // A frame a little early still takes its turn: a 25 a second stream at the cap of 25 comes
-    // with jitter, and holding each early frame for a millisecond or two would only add delay.
-    const std::int64_t slack = 1000 / cap_ / 8;
+    // A frame up to half a period early still takes its turn: a 25 a second stream at the cap of
+    // 25 comes with jitter of several milliseconds, and with a smaller margin nearly every frame
+    // waited for the frame timer, a wake-up and a delay each. The turns keep their beat, so the
+    // rate stays within the cap.
+    const std::int64_t slack = 1000 / cap_ / 2;
     return !anyShown_ || nowMs + slack >= nextTurnMs_;
 }
 

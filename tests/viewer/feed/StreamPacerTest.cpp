@@ -51,11 +51,12 @@ TEST(StreamPacerTest, ShowsAtMostTheCapAndAlwaysTheNewest) {
         std::size_t shown;
     };
     const Row rows[] = {
-        {25, 50, 40, 50}, // 25 a second at the cap of 25: every one
-        {30, 50, 40, 50}, // a cap above the rate changes nothing
-        {10, 50, 40, 21}, // 2 s of frames at 10 a second, and the last one waiting
-        {1, 50, 40, 3},   // the same at one a second
-        {10, 100, 1, 2},  // a burst faster than any turn: the first, then the newest
+        {25, 50, 40, 50},   // 25 a second at the cap of 25: every one
+        {30, 50, 40, 50},   // a cap above the rate changes nothing
+        {10, 50, 40, 21},   // 2 s of frames at 10 a second, and the last one waiting
+        {1, 50, 40, 3},     // the same at one a second
+        {10, 100, 1, 2},    // a burst faster than any turn: the first, then the newest
+        {25, 300, 33, 248}, // 30 a second for 10 s at the cap of 25: 25 a second
     };
     for (const Row& row : rows) {
         const std::vector<int> shown = Shown(row.cap, row.count, row.everyMs);
@@ -75,21 +76,24 @@ TEST(StreamPacerTest, TheWaitingFrameIsTheNewestAndComesOutOnce) {
     EXPECT_TRUE(pacer.Offer(Frame(1), 1000));
     EXPECT_EQ(pacer.WaitMs(1000), -1);
     EXPECT_FALSE(pacer.Offer(Frame(2), 1020));
-    EXPECT_FALSE(pacer.Offer(Frame(3), 1050));
-    EXPECT_EQ(pacer.WaitMs(1050), 50);
-    EXPECT_TRUE(pacer.TakeDue(1060).isEmpty()) << "before its turn";
+    EXPECT_FALSE(pacer.Offer(Frame(3), 1040));
+    EXPECT_EQ(pacer.WaitMs(1040), 60);
+    EXPECT_TRUE(pacer.TakeDue(1045).isEmpty()) << "before its turn";
     EXPECT_EQ(pacer.TakeDue(1100), Frame(3));
     EXPECT_TRUE(pacer.TakeDue(1300).isEmpty());
     EXPECT_EQ(pacer.WaitMs(1300), -1);
 
-    StreamPacer steady;
-    steady.SetCap(25);
-    int shown = 0;
-    for (int i = 0; i < 100; ++i) {
-        const int jitter = i % 2 == 0 ? -2 : 2;
-        shown += steady.Offer(Frame(i), i * 40 + jitter) ? 1 : 0;
+    // Jitter as a loaded machine gives it: none of the frames waits for the timer.
+    for (const int jitterMs : {2, 12}) {
+        StreamPacer steady;
+        steady.SetCap(25);
+        int shown = 0;
+        for (int i = 0; i < 100; ++i) {
+            const int jitter = i % 2 == 0 ? -jitterMs : jitterMs;
+            shown += steady.Offer(Frame(i), i * 40 + jitter) ? 1 : 0;
+        }
+        EXPECT_EQ(shown, 100) << "jitter " << jitterMs;
     }
-    EXPECT_EQ(shown, 100);
 }
 
 // A new connection starts the beat again; the cap stays within 1..30, and the setting
