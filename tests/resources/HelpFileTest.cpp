@@ -25,12 +25,29 @@ QSet<QString> Anchors(const QString& html) {
     return anchors;
 }
 
-TEST(HelpFile, HasAnAnchorForEveryContext) {
-    const QSet<QString> anchors = Anchors(HelpText());
-    // 100 contents, 101 quick start, 102-105 the Options pages, 106 Camera Properties,
-    // 107 the camera window.
-    for (int context = 100; context <= 107; ++context) {
-        EXPECT_TRUE(anchors.contains(QString::number(context))) << context;
+// Each context the program opens stands once, at its own section: a number given twice opens the
+// help at the first of them.
+TEST(HelpFile, HasOneAnchorForEveryContextAtItsSection) {
+    const QString html = HelpText();
+    const struct {
+        int context;
+        const char* heading;
+    } contexts[] = {
+        {100, "Vexaview Help"},     {101, "Quick start"},       {102, "Options: General"},
+        {103, "Options: Monitor"},  {104, "Options: Cameras"},  {105, "Options: New Camera Defaults"},
+        {106, "Camera Properties"}, {107, "The camera window"}, {108, "The grid window"},
+        {109, "Options: Streams"},
+    };
+    for (const auto& c : contexts) {
+        const QString anchor = QStringLiteral("<a name=\"%1\"></a>").arg(c.context);
+        EXPECT_EQ(html.count(anchor), 1) << c.context;
+        EXPECT_TRUE(html.contains(anchor + QLatin1String(c.heading) + QLatin1String("</h"))) << c.context;
+    }
+    static const QRegularExpression pattern(QStringLiteral(R"re(<a\s+[^>]*(?:name|id)="([^"]+)")re"));
+    QSet<QString> seen;
+    for (const QRegularExpressionMatch& m : pattern.globalMatch(html)) {
+        EXPECT_FALSE(seen.contains(m.captured(1))) << "the anchor " << m.captured(1).toStdString() << " stands twice";
+        seen.insert(m.captured(1));
     }
 }
 
@@ -73,7 +90,7 @@ TEST(HelpFile, OpensAtEachContextInTheHelpWindow) {
     browser.setHtml(HelpText());
     browser.show();
     int lastTop = -1;
-    for (const int context : {100, 101, 106, 107}) {
+    for (const int context : {100, 101, 106, 107, 108, 109}) {
         browser.scrollToAnchor(QString::number(context));
         const int top = browser.verticalScrollBar()->value();
         if (context > 100) {

@@ -52,10 +52,11 @@ bool VlcRtspPeer::start() {
     if (!dir_.isValid()) {
         return false;
     }
+    // Long: at each end of the loop VLC says goodbye to every client and opens its port anew.
     const QString clip = dir_.filePath(QStringLiteral("clip.mp4"));
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=10",
-                                            "-t", "4", "-c:v", "libx264", "-g", "10", "-pix_fmt", "yuv420p", clip});
+                                            "-t", "60", "-c:v", "libx264", "-g", "10", "-pix_fmt", "yuv420p", clip});
     if (!ffmpeg.waitForFinished(30000) || ffmpeg.exitCode() != 0) {
         return false;
     }
@@ -71,6 +72,28 @@ bool VlcRtspPeer::start() {
 
 QByteArray VlcRtspPeer::url() const {
     return "rtsp://127.0.0.1:" + QByteArray::number(port()) + "/test";
+}
+
+AnyRtspPeer::AnyRtspPeer(const QString& kind) {
+    if (kind == QLatin1String("vlc")) {
+        vlc_ = std::make_unique<VlcRtspPeer>();
+    } else {
+        gst_ = std::make_unique<GstRtspPeer>(GstRtspPeer::Options{});
+    }
+}
+
+AnyRtspPeer::~AnyRtspPeer() = default;
+
+bool AnyRtspPeer::start() {
+    return vlc_ ? vlc_->start() : gst_->start();
+}
+
+QByteArray AnyRtspPeer::url() const {
+    return vlc_ ? vlc_->url() : gst_->url();
+}
+
+QString AnyRtspPeer::error() const {
+    return vlc_ ? vlc_->error() : gst_->error();
 }
 
 } // namespace vexa::test

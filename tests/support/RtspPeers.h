@@ -3,6 +3,7 @@
 #include "tests/support/PeerProcess.h"
 
 #include <QTemporaryDir>
+#include <memory>
 
 namespace vexa::test {
 
@@ -35,7 +36,7 @@ private:
     Options options_;
 };
 
-// VLC's RTSP output of a short H.264 clip made with ffmpeg at test time. It carries the media
+// VLC's RTSP output of a minute-long H.264 clip made with ffmpeg at test time, looped. It carries the media
 // over UDP only and refuses TCP with 461.
 class VlcRtspPeer : public PeerProcess {
 public:
@@ -44,6 +45,21 @@ public:
 
 private:
     QTemporaryDir dir_;
+};
+
+// Either server, for the tests that run against both: "gstreamer" (TCP and UDP, a still test
+// picture) or "vlc" (UDP only). Both send 320x240 H.264.
+class AnyRtspPeer {
+public:
+    explicit AnyRtspPeer(const QString& kind);
+    ~AnyRtspPeer();
+    bool start();
+    QByteArray url() const;
+    QString error() const;
+
+private:
+    std::unique_ptr<GstRtspPeer> gst_;
+    std::unique_ptr<VlcRtspPeer> vlc_;
 };
 
 } // namespace vexa::test

@@ -1,6 +1,6 @@
 // Makes the help file from its HTML source at build time: every <img src="pictures/..."> is
 // drawn into the file as a data address, so the help stays one file, and the build stops when
-// an internal link names no anchor or a picture is missing.
+// an internal link names no anchor, an anchor stands twice or a picture is missing.
 //   help-pack SOURCE.html OUT.hlp
 #include <QCoreApplication>
 #include <QDir>
@@ -37,6 +37,10 @@ int main(int argc, char** argv) {
     QSet<QString> anchors;
     static const QRegularExpression anchorPattern(QStringLiteral(R"re((?:name|id)\s*=\s*"([^"]+)")re"));
     for (const QRegularExpressionMatch& m : anchorPattern.globalMatch(html)) {
+        // A context number given twice would open the help at the first of them only.
+        if (anchors.contains(m.captured(1))) {
+            return Fail(QStringLiteral("the anchor %1 stands twice").arg(m.captured(1)));
+        }
         anchors.insert(m.captured(1));
     }
     static const QRegularExpression linkPattern(QStringLiteral(R"re(href\s*=\s*"#([^"]*)")re"));

@@ -17,6 +17,7 @@ constexpr int kHelpOptionsFirst = 102; // 102-105: the Options pages
 constexpr int kHelpCameraProperties = 106;
 constexpr int kHelpCameraWindow = 107;
 constexpr int kHelpGridWindow = 108;
+constexpr int kHelpOptionsStreams = 109;
 
 // The viewer's one help window: the help file at the anchor of a context number.
 class THelpWindow : public QTextBrowser {

@@ -42,10 +42,7 @@ namespace vexa {
 namespace {
 
 constexpr int kPasswordChars = 35;
-constexpr int kFirstHelpContext = 102;
 constexpr int kMaxStaleFactor = 99;
-// The Streams page came after the help's numbered Options pages.
-constexpr int kStreamsHelpContext = 108;
 
 std::function<std::optional<QString>(const QString&)>& AlarmAnswer() {
     static std::function<std::optional<QString>(const QString&)> answer;
@@ -545,7 +542,7 @@ void TOptionsDlg::OKButtonClick() {
 void TOptionsDlg::HelpButtonClick() {
     if (OnHelp) {
         const int page = PageControl1->currentIndex();
-        OnHelp(PageControl1->currentWidget() == StreamsSheet ? kStreamsHelpContext : kFirstHelpContext + page);
+        OnHelp(PageControl1->currentWidget() == StreamsSheet ? kHelpOptionsStreams : kHelpOptionsFirst + page);
     }
 }
 

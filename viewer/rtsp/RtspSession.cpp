@@ -114,6 +114,9 @@ RtspFailure RtspSession::open(const RtspRequest& request) {
     if (r < 0) {
         return d_->failure(r);
     }
+    // The server has started the stream: from now on an end is the stream's end (a source
+    // that loops or restarts says goodbye), not a connection that failed.
+    d_->started = true;
     d_->arm();
     if (r = d_->decoder.start(d_->demuxer.get(), d_->threads); r < 0) {
         return d_->failure(r);
@@ -129,7 +132,6 @@ RtspFailure RtspSession::read(FramePtr& frame) {
     if (const int r = d_->decoder.next(frame); r < 0) {
         return d_->failure(r);
     }
-    d_->started = true;
     return RtspFailure::None;
 }
 

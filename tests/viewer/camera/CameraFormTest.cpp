@@ -121,6 +121,9 @@ protected:
         platform::SetClockForTest({});
     }
 
+    // An RTSP camera of the server `kind` ("gstreamer", "vlc") in the window.
+    void StreamIntoTheWindowAndAutoSave(const QString& kind);
+
     // The served file at `path` (relative to the server's root).
     QString Url(const QString& path) const { return QString::fromUtf8(peer_.url(QLatin1Char('/') + path)); }
 
@@ -1176,11 +1179,19 @@ TEST_F(CameraWindowTest, FollowRedirectsIsTheCamerasOwnChoice) {
 }
 
 TEST_F(CameraWindowTest, AnRtspCameraStreamsIntoTheWindowAndAutoSavesOnePicturePerInterval) {
-    test::GstRtspPeer server(test::GstRtspPeer::Options{});
+    for (const char* kind : {"gstreamer", "vlc"}) {
+        SCOPED_TRACE(kind);
+        StreamIntoTheWindowAndAutoSave(QString::fromLatin1(kind));
+    }
+}
+
+void CameraWindowTest::StreamIntoTheWindowAndAutoSave(const QString& kind) {
+    test::AnyRtspPeer server(kind);
     ASSERT_TRUE(server.start()) << server.error().toStdString();
     CameraRecord record = Camera(QString());
     record.URL = QString::fromUtf8(server.url());
     record.Interval = 60;
+    record.SaveDir = dir_.file(QStringLiteral("pics-%1/").arg(kind));
     TCameraForm& form = Open(record);
     const auto streaming = [&] {
         const QLabel* row = form.SourceStatusLabel();
@@ -1192,7 +1203,7 @@ TEST_F(CameraWindowTest, AnRtspCameraStreamsIntoTheWindowAndAutoSavesOnePictureP
     EXPECT_TRUE(MenuItem(form, "PSaveAs")->isEnabled());
 
     // Many frames, one saved picture, until the interval has run out.
-    const QDir pics(dir_.file(QStringLiteral("pics")));
+    const QDir pics(dir_.file(QStringLiteral("pics-%1").arg(kind)));
     RunEventsUntil([] { return false; }, 1000);
     ASSERT_EQ(pics.entryList(QDir::Files), QStringList{"cam00001.jpg"});
     const DecodeResult first = DecodeJpegFile(pics.filePath(QStringLiteral("cam00001.jpg")));

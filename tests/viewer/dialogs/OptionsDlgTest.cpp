@@ -439,7 +439,7 @@ TEST_F(OptionsDlgTest, HelpFollowsThePage) {
         QTest::mouseClick(d.HelpButton, Qt::LeftButton);
     }
     QTest::keyClick(d.PageControl1->currentWidget(), Qt::Key_F1);
-    EXPECT_EQ(help_, (QList<int>{102, 103, 104, 105, 108, 108}));
+    EXPECT_EQ(help_, (QList<int>{102, 103, 104, 105, 109, 109}));
 }
 
 // The stream rate shows as the viewer uses it (an earlier version's 0 as the default 10),

@@ -149,6 +149,35 @@ TEST_F(RtspFeedTest, FramesComeConvertedAtTheSizeTheViewsShowThem) {
     feed->Leave(&otherCell);
 }
 
+// Both servers behind the views: a window's feed streams (VLC's over UDP, the fall-back),
+// the monitor's check takes one frame and closes, checks again at the next interval.
+TEST_F(RtspFeedTest, BothServersFeedTheWindowAndTheMonitor) {
+    for (const char* kind : {"gstreamer", "vlc"}) {
+        SCOPED_TRACE(kind);
+        test::AnyRtspPeer server(QString::fromLatin1(kind));
+        ASSERT_TRUE(server.start()) << server.error().toStdString();
+        seen_ = Seen{};
+        auto window = MakeFeed(FeedPolicy::Window(), server.url());
+        window->Start(0);
+        ASSERT_TRUE(RunEventsUntil([&] { return seen_.pictures.size() >= 5; }, 15000))
+            << seen_.texts.join('|').toStdString();
+        EXPECT_TRUE(SawText(QStringLiteral("streaming H.264 320×240"))) << seen_.texts.join('|').toStdString();
+        EXPECT_EQ(seen_.pictures.front().decoded->width, 320);
+        window->Stop();
+
+        seen_ = Seen{};
+        auto monitor = MakeFeed(FeedPolicy::Monitor(), server.url());
+        monitor->Start(0);
+        ASSERT_TRUE(RunEventsUntil([&] { return !seen_.pictures.empty(); }, 15000))
+            << seen_.texts.join('|').toStdString();
+        NextInterval(*monitor);
+        ASSERT_TRUE(RunEventsUntil(
+            [&] { return seen_.pictures.size() > 1 || seen_.texts.contains(QStringLiteral("same image")); }, 15000))
+            << seen_.texts.join('|').toStdString();
+        monitor->Stop();
+    }
+}
+
 TEST_F(RtspFeedTest, TheMonitorTakesOneFramePerCheckAndJudgesItsLook) {
     // A still scene, and one with the time of day, which a check a second later sees changed.
     const struct {

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "tests/support/NginxPeer.h"
 #include "tests/support/PeerProcess.h"
+#include "tests/support/RtspPeers.h"
 #include "tests/support/TestEnvironment.h"
 #include "viewer/feed/CameraFeed.h"
 #include "viewer/feed/FeedRegistry.h"
@@ -170,6 +171,31 @@ TEST_F(GridWindowTest, EachCellShowsItsCamerasPictureScaledToFitWithNameAndAge) 
     }
     const int pictureWidth = cell.width() - 6;
     EXPECT_NEAR(darkRows, pictureWidth / 4, 3) << "400x100 keeps its 4:1 shape";
+}
+
+// RTSP cameras of both servers side by side: each cell streams, and its frames come converted
+// at the size the cell draws them, so the cell has nothing left to scale.
+TEST_F(GridWindowTest, RtspCamerasStreamIntoCellsAtTheCellsSize) {
+    test::AnyRtspPeer gstreamer(QStringLiteral("gstreamer"));
+    ASSERT_TRUE(gstreamer.start()) << gstreamer.error().toStdString();
+    test::AnyRtspPeer vlc(QStringLiteral("vlc"));
+    ASSERT_TRUE(vlc.start()) << vlc.error().toStdString();
+    AddCamera(1, QString::fromUtf8(gstreamer.url()));
+    AddCamera(2, QString::fromUtf8(vlc.url()));
+    TGridForm& grid = Open({1, 2});
+    grid.resize(400, 300);
+    for (int i = 0; i < grid.CellCount(); ++i) {
+        SCOPED_TRACE(i);
+        GridCell* cell = grid.Cell(i);
+        int frames = 0;
+        QObject::connect(&cell->Feed(), &CameraFeed::pictureArrived, cell, [&frames] { ++frames; });
+        ASSERT_TRUE(test::RunEventsUntil([&] { return frames >= 3; }, 15000)) << cell->StatusLine().toStdString();
+        const auto& frame = *cell->Shown().decoded;
+        EXPECT_LT(frame.width, 320) << "smaller than the stream: converted for the cell";
+        EXPECT_EQ(QSize(frame.width, frame.height), cell->PictureSize());
+        EXPECT_FALSE(cell->Failed());
+        QObject::disconnect(&cell->Feed(), &CameraFeed::pictureArrived, cell, nullptr);
+    }
 }
 
 TEST_F(GridWindowTest, ACameraThatFailsShowsItsStatusTextOverTheDimmedPicture) {

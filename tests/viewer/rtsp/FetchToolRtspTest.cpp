@@ -13,14 +13,28 @@ test::ToolRun FetchTool(const QStringList& args) {
     return test::RunTool(QStringLiteral(VEXA_FETCH_BIN), args, 30000);
 }
 
+void WritesOneFrame(const QByteArray& url, const char* transport);
+
 TEST(VexaFetchRtsp, WritesOneDecodedFrameAsJpeg) {
-    test::GstRtspPeer server(test::GstRtspPeer::Options{});
-    ASSERT_TRUE(server.start()) << server.error().toStdString();
+    // GStreamer's server takes TCP; VLC's only UDP, which Auto falls back to.
+    const struct {
+        const char* kind;
+        const char* transport;
+    } cases[] = {{"gstreamer", "tcp"}, {"vlc", "udp"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        test::AnyRtspPeer server(QString::fromLatin1(c.kind));
+        ASSERT_TRUE(server.start()) << server.error().toStdString();
+        WritesOneFrame(server.url(), c.transport);
+    }
+}
+
+void WritesOneFrame(const QByteArray& url, const char* transport) {
     test::TempDir dir;
     const QString out = dir.file(QStringLiteral("frame.jpg"));
-    const test::ToolRun run = FetchTool({"-o", out, QString::fromLatin1(server.url())});
+    const test::ToolRun run = FetchTool({"-o", out, QString::fromLatin1(url)});
     EXPECT_EQ(run.exitCode, 0) << run.out.constData();
-    EXPECT_TRUE(run.out.startsWith("stream H.264 320×240 over tcp\n")) << run.out.constData();
+    EXPECT_TRUE(run.out.startsWith("stream H.264 320×240 over " + QByteArray(transport) + "\n")) << run.out.constData();
     const DecodeResult frame = DecodeJpegFile(out);
     ASSERT_TRUE(frame.ok()) << frame.error.toStdString();
     EXPECT_EQ(frame.picture.width, 320);
