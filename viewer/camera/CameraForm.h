@@ -171,10 +171,10 @@ private:
     // The picture on screen. Its bytes are kept; its decoded copy and the painted one only until
     // a moment after painting, since the window's own buffer holds what is on screen.
     CameraPicture shown_;
-    PictureSize fullSize_;   // upright, at its own size
-    PictureSize viewSize_;   // in the view; empty before the first picture
-    bool rescaled_ = false;  // false: shown at its own size
-    int shownGamma_ = 100;   // the gamma applied (the track bar may be on its way elsewhere)
+    PictureSize fullSize_;  // upright, at its own size
+    PictureSize viewSize_;  // in the view; empty before the first picture
+    bool rescaled_ = false; // false: shown at its own size
+    int shownGamma_ = 100;  // the gamma applied (the track bar may be on its way elsewhere)
     std::shared_ptr<const ScreenPicture> painted_;
     QTimer* letGo_ = nullptr; // lets the decoded copies go a moment after the last paint
     static constexpr int kKeepDecodedMs = 1000;

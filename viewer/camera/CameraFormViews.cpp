@@ -43,8 +43,7 @@ void TCameraForm::FormResize() {
         return;
     }
     LayoutChildren();
-    const ResizeStep step =
-        ResizeStepFor(SizeOf(*PaintBox), viewSize_, menus_->Checked(CameraCommand::OriginalSize));
+    const ResizeStep step = ResizeStepFor(SizeOf(*PaintBox), viewSize_, menus_->Checked(CameraCommand::OriginalSize));
     if (step == ResizeStep::None) {
         return;
     }
