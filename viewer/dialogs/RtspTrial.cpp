@@ -32,7 +32,7 @@ QString RtspTrialText(const RtspTrialResult& r) {
     switch (r.cause) {
     case RtspCause::Refused:
         return WithHint(status, QStringLiteral("nothing takes connections at this port. Check the port number in the "
-                                               "address (RTSP cameras mostly use 554), and that the camera is on."));
+                                               "address (mostly 554), and that the camera is on."));
     case RtspCause::NoSuchHost:
         return WithHint(status, QStringLiteral("the server's name does not resolve. Check its spelling."));
     case RtspCause::Unreachable:
@@ -44,15 +44,15 @@ QString RtspTrialText(const RtspTrialResult& r) {
     case RtspCause::NoVideo:
         return WithHint(status, QStringLiteral("the camera offers no video track at this address. Check the stream's "
                                                "path in the camera's manual."));
-    case RtspCause::Timeout: {
-        const QString udp = r.chosen == RtspTransport::Udp
-                                ? QStringLiteral(" With UDP chosen, a firewall may drop the pictures: try TCP.")
-                                : QString();
+    case RtspCause::Timeout:
+        if (r.chosen == RtspTransport::Udp) {
+            return WithHint(status, QStringLiteral("no answer within %1 seconds. Over UDP a firewall may drop the "
+                                                   "pictures: try TCP.")
+                                        .arg(r.timeoutSeconds));
+        }
         return WithHint(status, QStringLiteral("no answer within %1 seconds: the camera may be off, or something on "
-                                               "the way drops the connection.%2")
-                                    .arg(r.timeoutSeconds)
-                                    .arg(udp));
-    }
+                                               "the way drops the connection.")
+                                    .arg(r.timeoutSeconds));
     case RtspCause::Unknown:
         break;
     }

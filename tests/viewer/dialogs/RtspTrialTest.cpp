@@ -14,6 +14,7 @@
 #include "viewer/storage/CameraRecord.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -53,22 +54,32 @@ TEST(RtspTrialText, TellsTheStreamOrWhatToChange) {
          "no video track"},
         {RtspFailure::UnsupportedStream, RtspCause::Unknown, false, RtspTransport::Auto, "unsupported stream — ",
          "RTSP address and port"},
-        {RtspFailure::Timeout, RtspCause::Timeout, false, RtspTransport::Udp, "timeout — ", "within 7 seconds"},
+        {RtspFailure::Timeout, RtspCause::Timeout, false, RtspTransport::Udp, "timeout — ", "within 30 seconds"},
         {RtspFailure::Timeout, RtspCause::Timeout, false, RtspTransport::Udp, "timeout — ", "try TCP"},
         {RtspFailure::StreamEnded, RtspCause::Unknown, false, RtspTransport::Auto, "stream ended — ", "first picture"},
         {RtspFailure::ConnectionFailed, RtspCause::Unknown, false, RtspTransport::Auto, "connection failed — ",
          "could not be reached"},
     };
+    // Every text fits the two lines the dialog has for it.
+    SettingsRecord settings;
+    TCamPropDlg dialog(settings);
+    const auto fits = [&](const QString& text) {
+        const QRect room(0, 0, dialog.TestResult->width(), 1000);
+        return QFontMetrics(dialog.TestResult->font()).boundingRect(room, Qt::TextWordWrap, text).height() <=
+               dialog.TestResult->height();
+    };
+    EXPECT_TRUE(fits(RtspTrialText(ok)));
     for (const auto& c : cases) {
         RtspTrialResult r;
         r.failure = c.failure;
         r.cause = c.cause;
         r.loginGiven = c.loginGiven;
         r.chosen = c.chosen;
-        r.timeoutSeconds = 7;
+        r.timeoutSeconds = 30;
         const QString text = RtspTrialText(r);
         EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.start))) << text.toStdString();
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.hint))) << text.toStdString();
+        EXPECT_TRUE(fits(text)) << text.toStdString();
     }
     // Over TCP, a time-out has nothing to say of UDP.
     RtspTrialResult tcp;
