@@ -10,7 +10,11 @@ namespace {
 // The 24-bit picture to rescale from: decoded again from the bytes (covering `atLeast` where a
 // size is given), else the decoded one converted.
 RgbPicture RescaleSource(const ViewPictureSource& source, PictureSize atLeast) {
-    if (!source.jpeg.isEmpty()) {
+    // A picture at hand at full size is converted (the same colours as a 24-bit decode) unless
+    // the decoder's scaling would make a far smaller one.
+    const bool smaller = !atLeast.empty() && source.decoded != nullptr && 2 * atLeast.width <= source.decoded->width &&
+                         2 * atLeast.height <= source.decoded->height;
+    if (!source.jpeg.isEmpty() && (source.decoded == nullptr || smaller)) {
         return DecodeJpegAtLeast(source.jpeg, atLeast.width, atLeast.height).picture;
     }
     return source.decoded != nullptr ? ToRgbPicture(*source.decoded) : RgbPicture();
