@@ -14,6 +14,7 @@
 //   camera_bench latency <view> <n>    one case: n pictures in that view; prints a JSON line
 //   camera_bench memory <windows>      one case; prints a JSON line
 #include "bench/common/BenchCatalogue.h"
+#include "bench/common/BenchEvents.h"
 #include "bench/common/ProcessFigures.h"
 
 #include "tests/support/TestEnvironment.h"
@@ -517,9 +518,7 @@ int RunAll(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     vexa::test::PrepareProcessEnvironment();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    vexa::bench::UseOffscreenUnlessSet();
     if (argc == 4 && QByteArray(argv[1]) == "latency") {
         return RunLatency(argc, argv);
     }

@@ -11,6 +11,7 @@
 //
 //   grid_bench [seconds]        runs it and prints the figures (default 30 s of measuring)
 //   grid_bench changer DIR      the helper: replaces cam0..cam17 in DIR every second
+#include "bench/common/BenchEvents.h"
 #include "bench/common/ProcessFigures.h"
 
 #include "tests/support/NginxPeer.h"
@@ -28,12 +29,10 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
-#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -126,9 +125,7 @@ double Now() {
 }
 
 void RunFor(double seconds) {
-    QEventLoop loop;
-    QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
-    loop.exec();
+    vexa::bench::RunEventsFor(static_cast<int>(seconds * 1000));
 }
 
 struct Phase {
@@ -146,9 +143,7 @@ int main(int argc, char** argv) {
         return RunChanger(QString::fromLocal8Bit(argv[2]));
     }
     const double measure = argc >= 2 ? std::max(5.0, QByteArray(argv[1]).toDouble()) : 30.0;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    vexa::bench::UseOffscreenUnlessSet();
     QApplication app(argc, argv);
     vexa::test::TempDir folder;
     vexa::InitPaths(folder.path());

@@ -9,6 +9,7 @@
 //
 //   rtsp_grid_bench SECONDS WIDTHxHEIGHT URL...   prints a JSON line
 #include "bench/common/BenchCatalogue.h"
+#include "bench/common/BenchEvents.h"
 #include "bench/common/ProcessFigures.h"
 
 #include "tests/support/TestEnvironment.h"
@@ -25,29 +26,14 @@
 #include "viewer/storage/SettingsFile.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <cstdio>
-
-namespace {
-
-// Runs the event loop for `ms`; it sleeps while nothing happens.
-void Wait(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     vexa::test::PrepareProcessEnvironment();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    vexa::bench::UseOffscreenUnlessSet();
     if (argc < 4) {
         std::fprintf(stderr, "usage: rtsp_grid_bench SECONDS WIDTHxHEIGHT URL...\n");
         return 2;
@@ -77,7 +63,7 @@ int main(int argc, char** argv) {
         hooks.showFirstRunNotice = [] {};
         vexa::TMainForm form(hooks);
         form.show();
-        Wait(300);
+        vexa::bench::RunEventsFor(300);
         const long idleRss = vexa::bench::ResidentKib();
         form.OpenGridClick();
         vexa::TGridForm* grid = form.Grids().Windows().Windows().at(0);
@@ -99,7 +85,7 @@ int main(int argc, char** argv) {
         QSize window(2 * cellPicture.width() + 40, 2 * cellPicture.height() + 120);
         for (int attempt = 0; attempt < 6; ++attempt) {
             grid->setGeometry(0, 0, window.width(), window.height());
-            Wait(1500);
+            vexa::bench::RunEventsFor(1500);
             const QSize drawn = grid->Cell(0)->PictureSize();
             if (drawn == cellPicture || drawn.isEmpty()) {
                 if (!drawn.isEmpty()) {
@@ -112,14 +98,14 @@ int main(int argc, char** argv) {
             window += QSize(columns * (cellPicture.width() - drawn.width()),
                             rows * std::max(0, cellPicture.height() - drawn.height()));
         }
-        Wait(2000); // every stream running at the final size
+        vexa::bench::RunEventsFor(2000); // every stream running at the final size
         const QSize drawn = grid->Cell(0)->PictureSize();
         const std::uint64_t framesBefore = frames;
         const std::uint64_t atSizeBefore = atCellSize;
         const std::uint64_t decodedBefore = vexa::RtspFramesDecoded();
         const std::uint64_t convertedBefore = vexa::RtspFramesConverted();
         const double cpuBefore = vexa::bench::CpuSeconds();
-        Wait(seconds * 1000);
+        vexa::bench::RunEventsFor(seconds * 1000);
         const double cpu = vexa::bench::CpuSeconds() - cpuBefore;
         const auto shown = static_cast<double>(frames - framesBefore);
         result = QJsonObject{{"mode", "grid"},

@@ -6,6 +6,7 @@
 //
 //   rtsp_window_bench URL SECONDS [WINDOWS]   prints a JSON line
 #include "bench/common/BenchCatalogue.h"
+#include "bench/common/BenchEvents.h"
 #include "bench/common/ProcessFigures.h"
 
 #include "tests/support/TestEnvironment.h"
@@ -16,25 +17,15 @@
 #include "viewer/storage/SettingsFile.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QListWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <cstdio>
 #include <sys/resource.h>
 
 namespace {
-
-// Runs the event loop for `ms`; it sleeps while nothing happens, so the figures hold only what
-// the viewer does (processEvents with a time would spin).
-void Wait(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 void WriteData(const QString& url, int cameras) {
     vexa::SettingsRecord settings = vexa::DefaultSettings(QSize(1280, 900));
@@ -52,9 +43,7 @@ void WriteData(const QString& url, int cameras) {
 
 int main(int argc, char** argv) {
     vexa::test::PrepareProcessEnvironment();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    vexa::bench::UseOffscreenUnlessSet();
     if (argc < 3) {
         std::fprintf(stderr, "usage: rtsp_window_bench URL SECONDS [WINDOWS]\n");
         return 2;
@@ -73,7 +62,7 @@ int main(int argc, char** argv) {
         hooks.showFirstRunNotice = [] {};
         vexa::TMainForm form(hooks);
         form.show();
-        Wait(300);
+        vexa::bench::RunEventsFor(300);
         const long idleRss = vexa::bench::ResidentKib();
         auto* list = form.findChild<QListWidget*>(QStringLiteral("ListV"));
         for (int i = 0; list != nullptr && i < list->count(); ++i) {
@@ -81,10 +70,10 @@ int main(int argc, char** argv) {
             emit list->itemDoubleClicked(list->item(i));
             QCoreApplication::processEvents();
         }
-        Wait(3000); // connected, probed, streaming
+        vexa::bench::RunEventsFor(3000); // connected, probed, streaming
         const int paintsBefore = app.paints;
         const double cpuBefore = vexa::bench::CpuSeconds();
-        Wait(seconds * 1000);
+        vexa::bench::RunEventsFor(seconds * 1000);
         const double cpu = vexa::bench::CpuSeconds() - cpuBefore;
         const int frames = app.paints - paintsBefore;
         result = QJsonObject{{"mode", "viewer"},

@@ -8,6 +8,7 @@
 // shown frame and the resident memory. scripts/bench-stream runs it beside ffmpeg decoding the
 // same stream.
 #include "bench/common/BenchCatalogue.h"
+#include "bench/common/BenchEvents.h"
 #include "bench/common/ProcessFigures.h"
 
 #include "viewer/mainwindow/MainForm.h"
@@ -46,14 +47,6 @@ bool WaitFor(const std::function<bool()>& done, int ms) {
     return done();
 }
 
-// Runs the event loop for `ms` with no timer of its own besides the end: the measured time
-// counts the viewer's wake-ups only.
-void RunFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 void WriteData(const QString& url, int cap) {
     vexa::SettingsRecord settings = vexa::DefaultSettings(QSize(1280, 900));
     settings.StreamFps = static_cast<std::uint8_t>(cap);
@@ -74,6 +67,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: stream_bench URL CAP SECONDS\n");
         return 2;
     }
+    vexa::bench::UseOffscreenUnlessSet();
     const QString url = QString::fromLocal8Bit(argv[1]);
     const int cap = QByteArray(argv[2]).toInt();
     const int seconds = QByteArray(argv[3]).toInt();
@@ -98,12 +92,12 @@ int main(int argc, char** argv) {
             qFatal("no picture was shown");
         }
         // Settled: the window has its size and the stream its pace.
-        RunFor(2000);
+        vexa::bench::RunEventsFor(2000);
         const int paintsBefore = app.paints;
         const double cpuBefore = vexa::bench::CpuSeconds();
         QElapsedTimer wall;
         wall.start();
-        RunFor(seconds * 1000);
+        vexa::bench::RunEventsFor(seconds * 1000);
         const double cpu = vexa::bench::CpuSeconds() - cpuBefore;
         const int shown = app.paints - paintsBefore;
         result = QJsonObject{{"cap", cap},
