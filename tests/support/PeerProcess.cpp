@@ -155,6 +155,19 @@ bool PeerProcess::startOn(const QString& path, const std::function<QStringList(q
     }
     QElapsedTimer clock;
     clock.start();
+    if (probe == Probe::ReadyLine) {
+        QByteArray said;
+        while (clock.elapsed() < 10000 && process_.state() == QProcess::Running) {
+            process_.waitForReadyRead(100);
+            said += process_.readAll();
+            if (said.contains("ready\n")) {
+                return true;
+            }
+        }
+        error_ = path + ": " + QString::fromLocal8Bit(said + process_.readAll());
+        stop();
+        return false;
+    }
     while (clock.elapsed() < 5000 && process_.state() == QProcess::Running) {
         const bool up = probe == Probe::Connect ? WaitForListener(port_, 50) : IsListening(port_);
         if (!up && probe == Probe::ListenTable) {

@@ -41,8 +41,10 @@ public:
 
 protected:
     // `configure(port)` writes the configuration and returns the program's arguments. A peer
-    // that serves one client only is watched for its listening socket instead of connected to.
-    enum class Probe { Connect, ListenTable };
+    // that serves one client only is watched for its listening socket instead of connected to;
+    // one that prints "ready" once it listens is believed by that line, since a peer started at
+    // the same moment on the same port could answer a connect for it.
+    enum class Probe { Connect, ListenTable, ReadyLine };
     bool launch(const QString& program, const std::function<QStringList(quint16)>& configure,
                 Probe probe = Probe::Connect);
     // Starts it again on the port it had, for a server that went away and came back.

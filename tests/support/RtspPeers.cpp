@@ -37,11 +37,13 @@ QStringList GstRtspPeer::arguments(quint16 port) const {
 
 // The Debian interpreter: it has the GObject bindings, which another python3 on PATH may lack.
 bool GstRtspPeer::start() {
-    return launch(QStringLiteral("/usr/bin/python3"), [this](quint16 port) { return arguments(port); });
+    return launch(
+        QStringLiteral("/usr/bin/python3"), [this](quint16 port) { return arguments(port); }, Probe::ReadyLine);
 }
 
 bool GstRtspPeer::restart() {
-    return relaunch(QStringLiteral("/usr/bin/python3"), [this](quint16 port) { return arguments(port); });
+    return relaunch(
+        QStringLiteral("/usr/bin/python3"), [this](quint16 port) { return arguments(port); }, Probe::ReadyLine);
 }
 
 QByteArray GstRtspPeer::url() const {
