@@ -78,7 +78,7 @@ protected:
         r.Desc = desc;
         r.CabIndex = cabinet;
         r.URL = QStringLiteral("http://127.0.0.1:9/cam%1.jpg").arg(id);
-        r.SaveDir = QStringLiteral("/pictures/");
+        r.SaveDir = Paths().PicturesDir; // the test's own folder, never one outside it
         r.Interval = 600;
         r.SaveNum = 1;
         r.ASave = true;
