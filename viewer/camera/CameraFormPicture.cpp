@@ -108,6 +108,7 @@ void TCameraForm::LetDecodedGo() {
             if (!shown_.jpeg.isEmpty()) {
                 painted_.reset();
                 shown_.decoded.reset();
+                ReleaseSparePictureMemory();
             }
         });
     }
