@@ -77,6 +77,10 @@ void ViewLayout::SetWinBounds(int left, int top, int width, int height) {
     }
 }
 
+bool ViewLayout::HasSize(PictureSize window) const {
+    return ToQSize(ClientSizeOf(window, Frame())) == window_.size();
+}
+
 void ViewLayout::ChangeHeightBy(int delta) {
     SetWinBounds(window_.x(), window_.y(), WinWidth(), WinHeight() + delta);
 }

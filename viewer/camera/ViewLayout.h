@@ -33,6 +33,9 @@ public:
     int WinHeight() const;
     // Moves and sizes the window; the views that may not be resized hold that size.
     void SetWinBounds(int left, int top, int width, int height);
+    // Whether SetWinBounds with this size would leave the window's size as it is (a window is
+    // never narrower than a thumbnail, so a narrow picture's window is wider than asked).
+    bool HasSize(PictureSize window) const;
     void ChangeHeightBy(int delta);
     // Resizable lets the user size the window down to a thumbnail's width; the others fix it.
     void ApplySizePolicy();
