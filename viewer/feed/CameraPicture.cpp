@@ -4,19 +4,50 @@
 
 namespace vexa {
 
-std::shared_ptr<const ScreenPicture> CameraPicture::Decode(QString* error) {
-    if (decoded) {
-        return decoded;
-    }
-    ScreenDecodeResult result = DecodeJpegForScreen(jpeg);
+namespace {
+
+// Takes a decode's picture into `picture`; false with the reason when there is none.
+bool Take(CameraPicture& picture, ScreenDecodeResult result, QString* error) {
     if (!result.ok() || result.picture.empty()) {
         if (error != nullptr) {
             *error = result.ok() ? QStringLiteral("empty picture") : result.error;
         }
-        return nullptr;
+        return false;
     }
-    decoded = std::make_shared<const ScreenPicture>(std::move(result.picture));
+    picture.fullSize = result.fullSize;
+    auto decoded = std::make_shared<const ScreenPicture>(std::move(result.picture));
+    if (decoded->width == result.fullSize.width && decoded->height == result.fullSize.height) {
+        picture.decoded = std::move(decoded);
+    } else {
+        picture.reduced = std::move(decoded);
+    }
+    return true;
+}
+
+} // namespace
+
+PictureSize CameraPicture::Size() const {
+    if (!fullSize.empty()) {
+        return fullSize;
+    }
+    return decoded ? PictureSize{decoded->width, decoded->height} : PictureSize{};
+}
+
+std::shared_ptr<const ScreenPicture> CameraPicture::Decode(QString* error) {
+    if (!decoded) {
+        Take(*this, DecodeJpegForScreen(jpeg), error);
+    }
     return decoded;
+}
+
+bool CameraPicture::DecodeAtLeast(PictureSize atLeast, QString* error) {
+    if (HoldsDecoded()) {
+        return true;
+    }
+    if (atLeast.empty()) {
+        return Decode(error) != nullptr;
+    }
+    return Take(*this, DecodeJpegForScreenAtLeast(jpeg, atLeast.width, atLeast.height), error);
 }
 
 CameraPicture PictureFromFile(const QString& fileName) {
