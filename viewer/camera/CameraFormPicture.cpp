@@ -110,6 +110,7 @@ void TCameraForm::LetDecodedGo() {
             if (!shown_.jpeg.isEmpty()) {
                 painted_.reset();
                 shown_.decoded.reset();
+                ReleaseSparePictureMemory();
             }
         });
     }

@@ -1,6 +1,7 @@
 // The camera window end to end: a real nginx on 127.0.0.1 serves the pictures, the test gives
 // the ticks and reads sizes in pixels.
 #include "platform/Clock.h"
+#include "platform/PageMemory.h"
 #include "tests/support/NginxPeer.h"
 #include "tests/support/PeerProcess.h"
 #include "tests/support/RtspPeers.h"
@@ -800,6 +801,7 @@ TEST_F(CameraWindowTest, TheDecodedPictureGoesOncePaintedAndARepaintShowsItAgain
             EXPECT_TRUE(first.samePixels(DecodeJpeg(served).picture));
         }
         ASSERT_TRUE(RunEventsUntil([&] { return !form.HoldsDecodedPicture(); }, kWait));
+        EXPECT_EQ(platform::KeptPageBytes(), 0u) << "the let-go pictures' pages left the process";
 
         form.hide();
         form.show();
