@@ -132,9 +132,6 @@ void TCameraForm::LetDecodedGo() {
 void TCameraForm::FitWindow() {
     SelfResize guard(*this, Busy);
     const PictureSize window = WindowAroundPicture(viewSize_, Frame(), Parts());
-    if (ShowsGamma()) {
-        gamma_->Place(TrackBarWidthInWindow(window.width));
-    }
     SetWinBounds(x(), y(), window.width, window.height);
     LayoutChildren();
 }

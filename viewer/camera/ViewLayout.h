@@ -40,6 +40,9 @@ public:
     // Resizable lets the user size the window down to a thumbnail's width; the others fix it.
     void ApplySizePolicy();
     void LayoutChildren();
+    // The width of the gamma panel its controls may fill: all of it, or, while the menu bar is
+    // hidden, up to the caption buttons, which then sit on the panel's row.
+    int GammaRoom() const;
 
 private:
     bool Resizable() const;
