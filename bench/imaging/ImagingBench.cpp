@@ -82,6 +82,20 @@ void BM_ScalePicture(benchmark::State& state, ScaleKernel kernel) {
     Label(state, c);
 }
 
+// The views' rescale in the screen's layout: the camera benchmark's 640x480 view from the
+// half-size decode, and its thumbnail from the quarter-size one.
+void BM_ScaleScreenPicture(benchmark::State& state, ScaleKernel kernel) {
+    const Case cases[] = {{640, 480, 632, 474}, {320, 240, 178, 134}, {1280, 960, 640, 480}};
+    const Case& c = cases[state.range(0)];
+    const ScreenPicture source = ToScreenPicture(Picture(c.sw, c.sh));
+    for (auto _ : state) {
+        ScreenPicture out = ScreenPicture::ToOverwrite(c.dw, c.dh);
+        ScalePictureWith(kernel, source, out, CameraFilter.function, CameraFilter.support);
+        benchmark::DoNotOptimize(out.row(0));
+    }
+    Label(state, c);
+}
+
 // libvips: Mitchell reduce when shrinking (its fixed-point vector path); when enlarging,
 // vips_resize, which interpolates instead.
 void BM_Vips(benchmark::State& state) {
@@ -142,8 +156,8 @@ void BM_DecodeCameraPicture(benchmark::State& state) {
             ScreenDecodeResult r = DecodeJpegForScreen(jpeg);
             benchmark::DoNotOptimize(r.picture.row(0));
         } else {
-            DecodeResult r = DecodeJpegAtLeast(jpeg, 1280 / denominator, 960 / denominator);
-            benchmark::DoNotOptimize(r.picture.pixels.data());
+            ScreenDecodeResult r = DecodeJpegForScreenAtLeast(jpeg, 1280 / denominator, 960 / denominator);
+            benchmark::DoNotOptimize(r.picture.row(0));
         }
     }
     state.SetLabel("1/" + std::to_string(denominator));
@@ -316,6 +330,14 @@ BENCHMARK_CAPTURE(BM_ScalePicture, vexa, ScaleKernel::Auto)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_ScalePicture, vexa_plain, ScaleKernel::Plain)
     ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ScaleScreenPicture, vexa, ScaleKernel::Auto)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ScaleScreenPicture, vexa_plain, ScaleKernel::Plain)
+    ->DenseRange(0, 2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_Vips)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
