@@ -5,6 +5,7 @@
 #include "viewer/camera/GammaControls.h"
 #include "viewer/camera/PictureBox.h"
 #include "viewer/camera/SelfResize.h"
+#include "viewer/imaging/FrameInPlace.h"
 #include "viewer/imaging/Gamma.h"
 #include "viewer/imaging/JpegCodec.h"
 #include "viewer/imaging/QImageConvert.h"
@@ -22,12 +23,13 @@ bool TCameraForm::ShowPictureFile(const QString& fileName) {
 }
 
 bool TCameraForm::ShowPicture(CameraPicture picture) {
-    const std::shared_ptr<const ScreenPicture> decoded = picture.Decode();
-    const bool ok = decoded != nullptr;
+    // A video frame is converted only when it is painted.
+    const QSize size = picture.DecodedSize();
+    const bool ok = !size.isEmpty();
 
     if (ok) {
         shown_ = std::move(picture);
-        fullSize_ = {decoded->width, decoded->height};
+        fullSize_ = {size.width(), size.height()};
         viewSize_ = fullSize_;
         rescaled_ = false;
         painted_.reset();
@@ -79,7 +81,7 @@ const ScreenPicture& TCameraForm::Painted() {
             painted_ = shown_.decoded;
         } else {
             painted_ = std::make_shared<const ScreenPicture>(
-                PaintedPicture({shown_.jpeg, shown_.decoded.get(), viewSize_, rescaled_, shownGamma_}));
+                PaintedPicture({shown_.jpeg, shown_.AtHand().get(), viewSize_, rescaled_, shownGamma_}));
         }
     }
     return painted_ ? *painted_ : none;
@@ -89,7 +91,7 @@ RgbPicture TCameraForm::Saved() const {
     if (viewSize_.empty()) {
         return {};
     }
-    return SavedPicture({shown_.jpeg, shown_.decoded.get(), viewSize_, rescaled_, shownGamma_});
+    return SavedPicture({shown_.jpeg, shown_.AtHand().get(), viewSize_, rescaled_, shownGamma_});
 }
 
 // Once painted, the picture is in the window's own buffer. The decoded copies stay a moment for
@@ -137,14 +139,22 @@ void TCameraForm::PaintBoxOnPaint(QPainter& painter, const QRect& clip) {
     if (Loading) {
         return;
     }
-    const ScreenPicture& shown = Painted();
-    if (shown.empty()) {
-        painter.fillRect(clip, palette().color(QPalette::Button));
-        return;
+    // A video frame shown as it came is converted straight into the window's buffer.
+    const bool inPlace = shown_.frame && !rescaled_ && shownGamma_ == kGammaNeutral &&
+                         PictureSize{shown_.frame->width(), shown_.frame->height()} == viewSize_ &&
+                         PaintFrameInPlace(painter, *shown_.frame, QPoint(0, 0));
+    QSize painted(viewSize_.width, viewSize_.height);
+    if (!inPlace) {
+        const ScreenPicture& shown = Painted();
+        if (shown.empty()) {
+            painter.fillRect(clip, palette().color(QPalette::Button));
+            return;
+        }
+        painter.drawImage(0, 0, ViewAsQImage(shown)); // the screen's own layout: a plain copy
+        painted = QSize(shown.width, shown.height);
     }
-    painter.drawImage(0, 0, ViewAsQImage(shown)); // the screen's own layout: a plain copy
     // Outside the picture (while a size change is on its way) the area is still ours to paint.
-    const QRegion rest = QRegion(clip) - QRegion(0, 0, shown.width, shown.height);
+    const QRegion rest = QRegion(clip) - QRegion(QRect(QPoint(0, 0), painted));
     for (const QRect& r : rest) {
         painter.fillRect(r, palette().color(QPalette::Button));
     }

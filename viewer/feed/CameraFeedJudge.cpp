@@ -80,6 +80,24 @@ void CameraFeed::OfferFrame(std::shared_ptr<const ScreenPicture> frame, platform
     }
     CameraPicture picture;
     picture.decoded = std::move(frame);
+    TakeFrame(std::move(picture), ageOffset);
+}
+
+void CameraFeed::OfferFrame(std::shared_ptr<const VideoFrame> frame, platform::DateTime ageOffset) {
+    if (!frame || frame->empty()) {
+        return;
+    }
+    // Judging compares pictures: only then is the frame converted here.
+    if (policy_.comparesFrames) {
+        OfferFrame(frame->Picture(), ageOffset);
+        return;
+    }
+    CameraPicture picture;
+    picture.frame = std::move(frame);
+    TakeFrame(std::move(picture), ageOffset);
+}
+
+void CameraFeed::TakeFrame(CameraPicture picture, platform::DateTime ageOffset) {
     picture.ageOffset = ageOffset;
     picture.startTime = platform::Now();
     picture.autoSaves = frameSaveDue_;
@@ -99,7 +117,7 @@ void CameraFeed::Unchanged(const THttpCli* fetch, const QString& text) {
 }
 
 void CameraFeed::TakeNewPicture(const THttpCli* fetch, CameraPicture picture) {
-    if (policy_.decodesToJudge && !picture.decoded) {
+    if (policy_.decodesToJudge && !picture.decoded && !picture.frame) {
         // A body that does not decode (an error page, a damaged picture) is no new picture: the
         // one shown keeps its checksum, age and saved files, so that the retry is judged afresh.
         if (!picture.Decode()) {
@@ -136,6 +154,7 @@ void CameraFeed::TakeNewPicture(const THttpCli* fetch, CameraPicture picture) {
     picture_ = picture;
     // The feed keeps the bytes; the decoded picture belongs to the views that show it.
     picture_.decoded.reset();
+    picture_.frame.reset();
     emit pictureArrived(picture);
 }
 
