@@ -15,6 +15,7 @@
 //   camera_bench memory <windows>      one case; prints a JSON line
 #include "bench/common/BenchCatalogue.h"
 #include "bench/common/BenchEvents.h"
+#include "bench/common/BenchPictures.h"
 #include "bench/common/ProcessFigures.h"
 
 #include "tests/support/TestEnvironment.h"
@@ -58,22 +59,6 @@ double Seconds(clockid_t clock) {
     timespec t{};
     clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-// A 1280x960 picture of gradients and texture, so that decoding it is real work; `variant` makes
-// pictures that differ in every block.
-QByteArray CameraPicture(int variant) {
-    vexa::RgbPicture picture(1280, 960);
-    for (int y = 0; y < 960; ++y) {
-        std::uint8_t* row = picture.row(y);
-        for (int x = 0; x < 1280; ++x) {
-            const double texture = 20.0 * std::sin(x * 0.21 + variant) * std::cos(y * 0.13);
-            row[3 * x] = static_cast<std::uint8_t>(std::clamp(60 + x / 8 + texture, 0.0, 255.0));
-            row[3 * x + 1] = static_cast<std::uint8_t>(std::clamp(90 + y / 6 - texture, 0.0, 255.0));
-            row[3 * x + 2] = static_cast<std::uint8_t>(((x ^ y) + variant * 37) & 0xff);
-        }
-    }
-    return vexa::EncodeJpeg(picture, 80);
 }
 
 // Serves the pictures in turn, one connection per request, HTTP/1.0 with Content-Length. The
@@ -319,7 +304,7 @@ int RunLatency(int argc, char** argv) {
     PaintWatch app(argc, argv);
     clockid_t uiClock{};
     pthread_getcpuclockid(pthread_self(), &uiClock);
-    PictureServer server({CameraPicture(1), CameraPicture(2)}, uiClock);
+    PictureServer server({vexa::bench::CameraJpeg(1), vexa::bench::CameraJpeg(2)}, uiClock);
     if (!server.Start()) {
         qFatal("no server");
     }
@@ -375,7 +360,7 @@ int RunLatency(int argc, char** argv) {
 int RunMemory(int argc, char** argv) {
     const int windows = QByteArray(argv[2]).toInt();
     QApplication app(argc, argv);
-    PictureServer server({CameraPicture(1)}, CLOCK_MONOTONIC);
+    PictureServer server({vexa::bench::CameraJpeg(1)}, CLOCK_MONOTONIC);
     if (!server.Start()) {
         qFatal("no server");
     }
@@ -458,7 +443,7 @@ double Percentile(const QJsonArray& values, double p) {
 int RunAll(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    const QByteArray picture = CameraPicture(1);
+    const QByteArray picture = vexa::bench::CameraJpeg(1);
     out << "A new 1280x960 picture (" << picture.size() / 1024
         << " KB JPEG), from its last byte sent to the window painted and flushed (ms, 40 pictures):\n";
     out << QStringLiteral("%1%2%3%4%5%6%7\n")

@@ -1,5 +1,6 @@
 // The picture path side by side with libvips, both in this process and on one thread:
 // rescales, decode, encode, gamma, checksum and the whole new-picture path.
+#include "bench/common/BenchPictures.h"
 #include "viewer/imaging/Gamma.h"
 #include "viewer/imaging/JpegCodec.h"
 #include "viewer/imaging/ScalePicture.h"
@@ -128,6 +129,24 @@ void BM_DecodeJpeg(benchmark::State& state) {
         benchmark::DoNotOptimize(r.picture.pixels.data());
     }
     state.counters["Mpix/s"] = benchmark::Counter(1.2288 * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+// The camera benchmark's picture (camera_bench), decoded as a window needs it: at full size in
+// the screen's layout, and at the scalings its thumbnail (1/4) and 640x480 (1/2) views take.
+// The first is what the original view's latency cannot go below.
+void BM_DecodeCameraPicture(benchmark::State& state) {
+    static const QByteArray jpeg = bench::CameraJpeg(1);
+    const int denominator = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        if (denominator == 1) {
+            ScreenDecodeResult r = DecodeJpegForScreen(jpeg);
+            benchmark::DoNotOptimize(r.picture.row(0));
+        } else {
+            DecodeResult r = DecodeJpegAtLeast(jpeg, 1280 / denominator, 960 / denominator);
+            benchmark::DoNotOptimize(r.picture.pixels.data());
+        }
+    }
+    state.SetLabel("1/" + std::to_string(denominator));
 }
 
 void BM_VipsDecodeJpeg(benchmark::State& state) {
@@ -301,6 +320,7 @@ BENCHMARK_CAPTURE(BM_ScalePicture, vexa_plain, ScaleKernel::Plain)
     ->UseRealTime();
 BENCHMARK(BM_Vips)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DecodeJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DecodeCameraPicture)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_VipsDecodeJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EncodeJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_VipsEncodeJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();

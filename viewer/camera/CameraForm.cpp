@@ -69,7 +69,6 @@ void TCameraForm::TakeCamera(const CameraRecord& record, bool saveNumReset) {
 void TCameraForm::InitLayout() {
     layout_->ReadMetrics();
     statusRows_->ResetPanelHeight(LabelHeight());
-    gamma_->Place(TrackBarWidthInPanel(width()));
     // The panels and the menu bar are settled first, so that the thumbnail bounds count
     // exactly the parts that are shown.
     if (!menus_->Checked(CameraCommand::Menu)) {

@@ -5,6 +5,7 @@
 #include "viewer/camera/GammaControls.h"
 #include "viewer/camera/PictureBox.h"
 #include "viewer/camera/SelfResize.h"
+#include "viewer/camera/ViewLayout.h"
 #include "viewer/imaging/FrameInPlace.h"
 #include "viewer/imaging/Gamma.h"
 #include "viewer/imaging/JpegCodec.h"
@@ -38,12 +39,13 @@ bool TCameraForm::ShowPicture(CameraPicture picture) {
             gamma_->ResetUnlessLocked();
         }
         shownGamma_ = gamma_->Position();
-        SelfResize guard(*this, Busy);
         if (!menus_->Checked(CameraCommand::OriginalSize)) {
             FitPicture();
         }
         // A picture of the size shown before leaves the window as it is: only its area repaints.
-        if (WindowAroundPicture(viewSize_, Frame(), Parts()) != PictureSize{WinWidth(), WinHeight()}) {
+        // (FitWindow holds painting back while it resizes; holding it here too would repaint
+        // the whole window, menu bar and status rows included, with every picture.)
+        if (!layout_->HasSize(WindowAroundPicture(viewSize_, Frame(), Parts()))) {
             FitWindow();
         }
     }
@@ -110,6 +112,7 @@ void TCameraForm::LetDecodedGo() {
             if (!shown_.jpeg.isEmpty()) {
                 painted_.reset();
                 shown_.decoded.reset();
+                ReleaseSparePictureMemory();
             }
         });
     }
@@ -119,9 +122,6 @@ void TCameraForm::LetDecodedGo() {
 void TCameraForm::FitWindow() {
     SelfResize guard(*this, Busy);
     const PictureSize window = WindowAroundPicture(viewSize_, Frame(), Parts());
-    if (ShowsGamma()) {
-        gamma_->Place(TrackBarWidthInWindow(window.width));
-    }
     SetWinBounds(x(), y(), window.width, window.height);
     LayoutChildren();
 }

@@ -23,6 +23,9 @@ void TCameraForm::SetWinBounds(int left, int top, int width, int height) {
 
 void TCameraForm::LayoutChildren() {
     layout_->LayoutChildren();
+    if (ShowsGamma()) {
+        gamma_->Place(TrackBarWidthInPanel(layout_->GammaRoom()));
+    }
 }
 
 void TCameraForm::ChangeHeightBy(int delta) {
@@ -108,7 +111,6 @@ void TCameraForm::PBrightnessControlClick() {
         QWidget& panel = gamma_->Panel();
         if (shown) {
             panel.resize(WinWidth() - 8, kGammaPanelHeight);
-            gamma_->Place(TrackBarWidthInPanel(panel.width()));
         }
         panel.setVisible(shown);
     });

@@ -3,9 +3,11 @@
 #include "platform/gui/Metrics.h"
 #include "viewer/camera/CameraMenus.h"
 #include "viewer/camera/StatusRows.h"
+#include "viewer/controls/CaptionBtn.h"
 
 #include <QMenuBar>
 #include <QWidget>
+#include <algorithm>
 
 namespace vexa {
 
@@ -77,6 +79,10 @@ void ViewLayout::SetWinBounds(int left, int top, int width, int height) {
     }
 }
 
+bool ViewLayout::HasSize(PictureSize window) const {
+    return ToQSize(ClientSizeOf(window, Frame())) == window_.size();
+}
+
 void ViewLayout::ChangeHeightBy(int delta) {
     SetWinBounds(window_.x(), window_.y(), WinWidth(), WinHeight() + delta);
 }
@@ -108,6 +114,10 @@ void ViewLayout::LayoutChildren() {
         statusPanel_.resize(window_.width(), StatusPanelHeight());
     }
     pictureArea_.setGeometry(layout.pictureArea);
+}
+
+int ViewLayout::GammaRoom() const {
+    return std::max(0, std::min(gammaPanel_.width(), CaptionStripLeft(window_) - gammaPanel_.x()));
 }
 
 } // namespace vexa

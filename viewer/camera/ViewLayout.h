@@ -33,10 +33,16 @@ public:
     int WinHeight() const;
     // Moves and sizes the window; the views that may not be resized hold that size.
     void SetWinBounds(int left, int top, int width, int height);
+    // Whether SetWinBounds with this size would leave the window's size as it is (a window is
+    // never narrower than a thumbnail, so a narrow picture's window is wider than asked).
+    bool HasSize(PictureSize window) const;
     void ChangeHeightBy(int delta);
     // Resizable lets the user size the window down to a thumbnail's width; the others fix it.
     void ApplySizePolicy();
     void LayoutChildren();
+    // The width of the gamma panel its controls may fill: all of it, or, while the menu bar is
+    // hidden, up to the caption buttons, which then sit on the panel's row.
+    int GammaRoom() const;
 
 private:
     bool Resizable() const;

@@ -58,14 +58,10 @@ ClientLayout LayoutClient(PictureSize client, ShownParts parts);
 enum class ResizeStep { None, FitWindow, FitPictureAndWindow };
 ResizeStep ResizeStepFor(PictureSize pictureArea, PictureSize shown, bool originalSize);
 
-// The gamma controls on their panel: the track bar's width from the panel's width (InitLayout,
-// Gamma Control) or from the window's width (FitWindow); the right step button and the gamma
-// text follow the track bar.
+// The gamma controls on their panel: the track bar's width from the width they may fill; the
+// right step button and the gamma text follow the track bar.
 constexpr int TrackBarWidthInPanel(int panelWidth) {
     return panelWidth - 98;
-}
-constexpr int TrackBarWidthInWindow(int windowWidth) {
-    return windowWidth - 106;
 }
 constexpr int StepRightLeft(int trackBarWidth) {
     return trackBarWidth + 44;

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace vexa {
@@ -198,6 +199,24 @@ QMenuBar* TCaptionBtn::menuBar() const {
     return form_->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
+QWidget* TCaptionBtn::Host() const {
+    QMenuBar* bar = menuBar();
+    return (bar && !bar->isHidden()) ? bar : form_.data();
+}
+
+QRect TCaptionBtn::FaceRect() const {
+    const QWidget* host = Host();
+    if (!host) {
+        return {};
+    }
+    const CaptionMetrics m = CaptionPlacement(BorderStyleOf(*form_), BorderIconsOf(*form_));
+    // The window manager draws the system buttons, so the row starts at the host's right end:
+    // the right offset that made room for them is not repeated here.
+    const QRect cell = CaptionBtnRect(host->width() + m.right, m, gap_, index_);
+    const int y = host == form_.data() ? cell.top() - m.top : (host->height() - cell.height()) / 2;
+    return {cell.left(), y, cell.width(), cell.height()};
+}
+
 void TCaptionBtn::UpdatePlacement() {
     if (!form_ || !face_) {
         return;
@@ -216,15 +235,11 @@ void TCaptionBtn::UpdatePlacement() {
             bar->installEventFilter(this);
         }
     }
-    QWidget* host = (bar && !bar->isHidden()) ? bar : form_.data();
+    QWidget* host = Host();
     if (face_->parentWidget() != host) {
         face_->setParent(host);
     }
-    // The window manager draws the system buttons, so the row starts at the host's right end:
-    // the right offset that made room for them is not repeated here.
-    const QRect cell = CaptionBtnRect(host->width() + m.right, m, gap_, index_);
-    const int y = host == form_.data() ? cell.top() - m.top : (host->height() - cell.height()) / 2;
-    face_->setGeometry(cell.left(), y, cell.width(), cell.height());
+    face_->setGeometry(FaceRect());
     face_->setVisible(visible_);
     face_->raise();
     face_->update();
@@ -324,6 +339,16 @@ void TCaptionBtn::paintFace(QPainter& p, QSize size) const {
     }
     p.setBackground(c.face);
     DrawCaptionGlyph(p, box, glyph_, font_, enabled_ ? FontColor() : c.shadow);
+}
+
+int CaptionStripLeft(const QWidget& form) {
+    int left = form.width();
+    for (const TCaptionBtn* button : form.findChildren<TCaptionBtn*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (button->Visible() && button->Host() == &form) {
+            left = std::min(left, button->FaceRect().left());
+        }
+    }
+    return left;
 }
 
 void DrawCaptionGlyph(QPainter& p, QRect box, QChar glyph, const QFont& font, const QColor& color) {

@@ -77,6 +77,10 @@ public:
 
     // Recomputes the place after a size or style change the form did not announce.
     void UpdatePlacement();
+    // The widget the button sits on (the menu bar while shown, else the form) and its face's
+    // rectangle there.
+    QWidget* Host() const;
+    QRect FaceRect() const;
 
     // Height of the strip the buttons use while the form shows no menu bar.
     int StripHeight() const;
@@ -117,6 +121,11 @@ private:
     QPointer<CaptionBtnFace> face_;
     QPointer<QObject> watchedBar_; // the menu bar; plain QObject, as it is watched while it dies
 };
+
+// The left edge, in the form's coordinates, of the visible caption buttons that sit on the form
+// itself (its menu bar hidden); the form's width when none does. Controls at the form's top keep
+// left of it.
+int CaptionStripLeft(const QWidget& form);
 
 // Draws one of the title-bar symbols ("0" minimize, "1" maximize, "2" restore, "r" close,
 // "3"/"4" left/right, "5"/"6" up/down) into box; other characters are drawn as text.

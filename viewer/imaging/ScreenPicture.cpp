@@ -77,6 +77,10 @@ bool ScreenPicture::samePixels(const ScreenPicture& other) const {
     return true;
 }
 
+void ReleaseSparePictureMemory() {
+    platform::ReleaseKeptPages();
+}
+
 ScreenPicture ToScreenPicture(const RgbPicture& picture) {
     ScreenPicture out = ScreenPicture::ToOverwrite(picture.width, picture.height);
     for (int y = 0; y < out.height; ++y) {

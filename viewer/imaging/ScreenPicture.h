@@ -27,8 +27,10 @@ struct ScreenPictureRelease {
 
 // A picture in the screen's own 32-bit layout (see ScreenLayout), top row first, `stride`
 // bytes from one row to the next. Made without clearing its bytes: whoever makes one writes
-// every pixel. Large pictures live in pages of their own, which go back to the system as soon
-// as the picture is dropped. Moves, never copies by accident (Copy()).
+// every pixel. Large pictures live in pages of their own; a dropped one's pages wait a moment
+// for the next picture of its size (platform/PageMemory.h), so a camera showing one picture
+// after another does not fault in and clear fresh pages for each. Moves, never copies by
+// accident (Copy()).
 class ScreenPicture {
 public:
     ScreenPicture() = default;
@@ -55,6 +57,10 @@ public:
 private:
     std::unique_ptr<std::uint8_t[], ScreenPictureRelease> bytes_;
 };
+
+// Gives the pages dropped pictures left for reuse back to the system: for a view that has let
+// its pictures go.
+void ReleaseSparePictureMemory();
 
 // The same colours in the other layout.
 ScreenPicture ToScreenPicture(const RgbPicture& picture);

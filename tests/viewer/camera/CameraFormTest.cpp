@@ -1,6 +1,7 @@
 // The camera window end to end: a real nginx on 127.0.0.1 serves the pictures, the test gives
 // the ticks and reads sizes in pixels.
 #include "platform/Clock.h"
+#include "platform/PageMemory.h"
 #include "tests/support/NginxPeer.h"
 #include "tests/support/PeerProcess.h"
 #include "tests/support/RtspPeers.h"
@@ -522,7 +523,8 @@ TEST_F(CameraWindowTest, ViewTogglesKeepThePictureAreaAndChangeTheHeightByTheirP
     EXPECT_TRUE(MenuItem(form, "MBrightnessControl")->isChecked());
     EXPECT_EQ(form.WinHeight(), height - menu + 21);
     EXPECT_EQ(GammaPanelOf(form)->geometry(), QRect(0, 0, 320, 21));
-    EXPECT_EQ(Control<TNTrackBar>(form, "BNTrackBar")->width(), 320 - 98);
+    EXPECT_LT(Control<QLabel>(form, "Label1")->geometry().right(), CaptionStripLeft(form))
+        << "the gamma text keeps left of the caption buttons on its row";
     EXPECT_EQ(PictureArea(), QSize(320, 240));
 
     MenuItem(form, "MStatusLines")->trigger();
@@ -540,6 +542,58 @@ TEST_F(CameraWindowTest, ViewTogglesKeepThePictureAreaAndChangeTheHeightByTheirP
         titles << menu->text();
     }
     EXPECT_EQ(titles, QStringList({"&Camera", "&View", "&Help"}));
+}
+
+// With the menu bar hidden the two caption buttons sit at the top right of the window, on the
+// gamma panel's row: the gamma controls end left of them, in every view and after a resize, and
+// take the whole row again once the menu bar is back.
+TEST_F(CameraWindowTest, WithTheMenuHiddenTheGammaControlsKeepClearOfTheCaptionButtons) {
+    peer_.putFile(QStringLiteral("cam.jpg"), Jpeg(320, 240), kModified);
+    for (const View view : {View::Original, View::Thumbnail, View::Resizable}) {
+        SCOPED_TRACE(static_cast<int>(view));
+        CameraRecord record = Camera(QStringLiteral("cam.jpg"), view);
+        record.VMenu = false;
+        record.VBrightness = true;
+        TCameraForm& form = Open(record);
+        ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
+        if (view == View::Resizable) {
+            form.resize(form.width() + 90, form.height() + 60);
+            QCoreApplication::processEvents();
+        }
+        const QWidget* panel = GammaPanelOf(form);
+        ASSERT_TRUE(panel->isVisible());
+        const auto faces = [&form] {
+            std::vector<QRect> rects;
+            for (const char* name : {"CaptionBtn1", "CaptionBtn2"}) {
+                const QWidget* face = Control<TCaptionBtn>(form, name)->Face();
+                rects.push_back(QRect(face->mapTo(&form, QPoint(0, 0)), face->size()));
+            }
+            return rects;
+        };
+        const auto gammaControls = [&form] {
+            std::vector<std::pair<std::string, QRect>> rects;
+            for (const char* name : {"BrightnessLockBtn", "InsetButton2", "BNTrackBar", "InsetButton3", "Label1"}) {
+                const QWidget* control = Control<QWidget>(form, name);
+                rects.emplace_back(name, QRect(control->mapTo(&form, QPoint(0, 0)), control->size()));
+            }
+            return rects;
+        };
+        ASSERT_EQ(Control<TCaptionBtn>(form, "CaptionBtn1")->Face()->parentWidget(), &form);
+        for (const QRect& face : faces()) {
+            ASSERT_TRUE(face.intersects(panel->geometry())) << "the buttons sit on the gamma panel's row";
+            for (const auto& [name, rect] : gammaControls()) {
+                EXPECT_FALSE(rect.intersects(face)) << name;
+            }
+        }
+        EXPECT_EQ(Control<QLabel>(form, "Label1")->text(), GammaText(kGammaNeutral));
+
+        // Back with the menu bar, the buttons sit on it and the track bar spans the row.
+        MenuItem(form, "PMenu")->trigger();
+        ASSERT_TRUE(MenuBarOf(form)->isVisible());
+        EXPECT_EQ(Control<TCaptionBtn>(form, "CaptionBtn1")->Face()->parentWidget(), MenuBarOf(form));
+        EXPECT_EQ(Control<TNTrackBar>(form, "BNTrackBar")->width(), panel->width() - 98);
+        form_.reset();
+    }
 }
 
 TEST_F(CameraWindowTest, F12ShrinksToTrayWithTheMenuShownOrHidden) {
@@ -748,6 +802,7 @@ TEST_F(CameraWindowTest, TheDecodedPictureGoesOncePaintedAndARepaintShowsItAgain
             EXPECT_TRUE(first.samePixels(DecodeJpeg(served).picture));
         }
         ASSERT_TRUE(RunEventsUntil([&] { return !form.HoldsDecodedPicture(); }, kWait));
+        EXPECT_EQ(platform::KeptPageBytes(), 0u) << "the let-go pictures' pages left the process";
 
         form.hide();
         form.show();

@@ -104,12 +104,10 @@ TEST(ResizeStepFor, RefitsOnlyWhenTheAreaLostThePicturesOutline) {
     EXPECT_EQ(ResizeStepFor({400, 240}, {320, 240}, true), ResizeStep::FitWindow);
 }
 
-TEST(GammaControls, FollowTheTrackBarAndAgreeForPanelAndWindow) {
+TEST(GammaControls, FollowTheTrackBar) {
     EXPECT_EQ(TrackBarWidthInPanel(320), 222);
     EXPECT_EQ(StepRightLeft(222), 266);
     EXPECT_EQ(GammaTextLeft(266), 288);
-    // FitWindow measures from the window, the Gamma Control view from its panel, 8 narrower.
-    EXPECT_EQ(TrackBarWidthInWindow(328), TrackBarWidthInPanel(328 - 8));
 }
 
 TEST(StatusPanelSizes, AgeColumnFirstHeightAndBottomRow) {

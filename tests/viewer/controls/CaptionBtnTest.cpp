@@ -247,6 +247,29 @@ TEST(CaptionBtn, SitsOnTheMenuBarWhileItIsShown) {
     EXPECT_TRUE(button->Face()->isVisible());
 }
 
+// Where controls at the form's top must end: left of the buttons on the form's own strip; the
+// whole width while the buttons sit on the menu bar, or are not visible.
+TEST(CaptionBtn, TheStripsLeftEdgeIsTheLeftmostVisibleButtonOnTheForm) {
+    QMainWindow main;
+    main.resize(320, 200);
+    main.menuBar()->addMenu(QStringLiteral("&File"));
+    auto* first = new TCaptionBtn(&main);
+    auto* second = new TCaptionBtn(&main);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    EXPECT_EQ(CaptionStripLeft(main), 320) << "on the menu bar";
+    main.menuBar()->hide();
+    EXPECT_EQ(CaptionStripLeft(main), second->Face()->geometry().left());
+    EXPECT_LT(second->Face()->geometry().left(), first->Face()->geometry().left());
+    second->setVisible(false);
+    EXPECT_EQ(CaptionStripLeft(main), first->Face()->geometry().left());
+    main.resize(400, 200);
+    EXPECT_EQ(CaptionStripLeft(main), first->Face()->geometry().left());
+    EXPECT_EQ(first->Face()->geometry().right(), 400 - 1);
+    first->setVisible(false);
+    EXPECT_EQ(CaptionStripLeft(main), 400);
+}
+
 TEST(CaptionBtn, DeletingTheButtonRemovesItsFace) {
     QWidget form;
     auto* button = new TCaptionBtn(&form);
