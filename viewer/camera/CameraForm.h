@@ -70,7 +70,7 @@ public:
     const QByteArray& PictureBytes() const { return shown_.jpeg; }
     // Whether a decoded copy of the picture is held: only from a new picture until a moment
     // after it was painted, and for a video frame, which has no bytes to decode again.
-    bool HoldsDecodedPicture() const { return painted_ != nullptr || shown_.decoded != nullptr; }
+    bool HoldsDecodedPicture() const { return painted_ != nullptr || shown_.HoldsDecoded(); }
 
     // The status row of a fetch of this window (nullptr once it was dropped), its age label,
     // and the row of the camera's stream (nullptr when it has none).
@@ -156,6 +156,7 @@ private:
     const ScreenPicture& Painted();
     RgbPicture Saved() const;
     void LetDecodedGo();
+    void AskForViewSize();
 
     // Refresh cycle (CameraFormFetches.cpp).
     void ConnectFeed();

@@ -24,13 +24,13 @@ bool TCameraForm::ShowPictureFile(const QString& fileName) {
 }
 
 bool TCameraForm::ShowPicture(CameraPicture picture) {
-    // A video frame is converted only when it is painted.
-    const QSize size = picture.DecodedSize();
-    const bool ok = !size.isEmpty();
+    // The feed's pictures come decoded (at the size this view asked for; a video frame is
+    // converted only when it is painted); others are decoded here.
+    const bool ok = picture.HoldsDecoded() || picture.Decode() != nullptr;
 
     if (ok) {
         shown_ = std::move(picture);
-        fullSize_ = {size.width(), size.height()};
+        fullSize_ = shown_.Size();
         viewSize_ = fullSize_;
         rescaled_ = false;
         painted_.reset();
@@ -50,11 +50,20 @@ bool TCameraForm::ShowPicture(CameraPicture picture) {
         }
     }
     Loading = false;
+    AskForViewSize();
     PaintBox->update();
     if (!PaintBox->isVisible()) {
         LetDecodedGo(); // painted only once shown, from the bytes
     }
     return ok;
+}
+
+// The feed decodes the next picture at the size this view shows, the one of the picture now:
+// cameras keep their picture size, and a picture of another size is decoded again here.
+void TCameraForm::AskForViewSize() {
+    if (feed_) {
+        feed_->SetDecodeBox(this, rescaled_ ? QSize(viewSize_.width, viewSize_.height) : QSize());
+    }
 }
 
 void TCameraForm::FitPicture() {
@@ -71,6 +80,7 @@ void TCameraForm::FitPicture() {
     rescaled_ = true;
     shownGamma_ = gamma_->Position();
     painted_.reset();
+    AskForViewSize();
 }
 
 const ScreenPicture& TCameraForm::Painted() {
@@ -83,7 +93,8 @@ const ScreenPicture& TCameraForm::Painted() {
             painted_ = shown_.decoded;
         } else {
             painted_ = std::make_shared<const ScreenPicture>(
-                PaintedPicture({shown_.jpeg, shown_.AtHand().get(), viewSize_, rescaled_, shownGamma_}));
+                PaintedPicture({shown_.jpeg, shown_.AtHand().get(), viewSize_, rescaled_, shownGamma_,
+                                shown_.reduced.get(), shown_.fullSize}));
         }
     }
     return painted_ ? *painted_ : none;
@@ -112,6 +123,7 @@ void TCameraForm::LetDecodedGo() {
             if (!shown_.jpeg.isEmpty()) {
                 painted_.reset();
                 shown_.decoded.reset();
+                shown_.reduced.reset();
                 ReleaseSparePictureMemory();
             }
         });

@@ -112,6 +112,7 @@ void CameraFeed::Join(const void* view, int delay) {
 
 void CameraFeed::Leave(const void* view) {
     frameBoxes_.erase(view);
+    decodeBoxes_.erase(view);
     if (views_.erase(view) != 0 && views_.empty() && running_) {
         Stop();
     }
@@ -121,16 +122,33 @@ void CameraFeed::SetFrameBox(const void* view, QSize box) {
     frameBoxes_[view] = box;
 }
 
-QSize CameraFeed::FrameBox() const {
+namespace {
+
+// The largest box of the joined views; empty when one names none.
+QSize LargestBox(const std::set<const void*>& views, const std::map<const void*, QSize>& boxes) {
     QSize largest;
-    for (const void* view : views_) {
-        const auto box = frameBoxes_.find(view);
-        if (box == frameBoxes_.end() || box->second.isEmpty()) {
+    for (const void* view : views) {
+        const auto box = boxes.find(view);
+        if (box == boxes.end() || box->second.isEmpty()) {
             return {};
         }
         largest = largest.expandedTo(box->second);
     }
     return largest;
+}
+
+} // namespace
+
+QSize CameraFeed::FrameBox() const {
+    return LargestBox(views_, frameBoxes_);
+}
+
+void CameraFeed::SetDecodeBox(const void* view, QSize box) {
+    decodeBoxes_[view] = box;
+}
+
+QSize CameraFeed::DecodeBox() const {
+    return LargestBox(views_, decodeBoxes_);
 }
 
 void CameraFeed::RefreshNow() {

@@ -89,6 +89,12 @@ public:
     void SetFrameBox(const void* view, QSize box);
     // Zero when some view wants the frames at their own size.
     QSize FrameBox() const;
+    // Likewise the size a view shows still pictures (and JPEG stream frames) at, so that the
+    // decode that judges each new one is made at the decoder's smallest scaling that covers the
+    // largest of them, and the views paint from it without decoding again. A joined view that
+    // names none (or an empty one) gets them decoded at full size; leaving forgets it.
+    void SetDecodeBox(const void* view, QSize box);
+    QSize DecodeBox() const;
     // Once a second: disposes of finished fetches, times out running ones, and starts the next
     // fetch when the interval has run out. A second call for the same heartbeat (a feed shown
     // by several views) does nothing.
@@ -202,6 +208,7 @@ private:
     std::unique_ptr<FeedSource> source_;
     std::set<const void*> views_;
     std::map<const void*, QSize> frameBoxes_;
+    std::map<const void*, QSize> decodeBoxes_;
     // Streams.
     StreamPacer pacer_;
     StreamRate rate_;

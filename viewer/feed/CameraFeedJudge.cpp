@@ -117,10 +117,12 @@ void CameraFeed::Unchanged(const THttpCli* fetch, const QString& text) {
 }
 
 void CameraFeed::TakeNewPicture(const THttpCli* fetch, CameraPicture picture) {
-    if (policy_.decodesToJudge && !picture.decoded && !picture.frame) {
+    if (policy_.decodesToJudge && !picture.HoldsDecoded()) {
         // A body that does not decode (an error page, a damaged picture) is no new picture: the
         // one shown keeps its checksum, age and saved files, so that the retry is judged afresh.
-        if (!picture.Decode()) {
+        // Decoded once, at the size the views show it: they paint from this decode.
+        const QSize box = DecodeBox();
+        if (!picture.DecodeAtLeast({box.width(), box.height()})) {
             emit fetchText(fetch, QStringLiteral("bad image"));
             RetrySoon();
             return;
@@ -135,6 +137,7 @@ void CameraFeed::TakeNewPicture(const THttpCli* fetch, CameraPicture picture) {
     newest_ = picture;
     if (!newest_.jpeg.isEmpty()) {
         newest_.decoded.reset(); // the bytes will do
+        newest_.reduced.reset();
     }
     if (policy_.watchesAge) {
         const bool wasStale = stale_.Stale();
@@ -154,6 +157,7 @@ void CameraFeed::TakeNewPicture(const THttpCli* fetch, CameraPicture picture) {
     picture_ = picture;
     // The feed keeps the bytes; the decoded picture belongs to the views that show it.
     picture_.decoded.reset();
+    picture_.reduced.reset();
     picture_.frame.reset();
     emit pictureArrived(picture);
 }

@@ -4,34 +4,48 @@
 
 namespace vexa {
 
-std::shared_ptr<const ScreenPicture> CameraPicture::Decode(QString* error) {
-    if (decoded) {
-        return decoded;
-    }
-    if (frame) {
-        decoded = frame->Picture();
-        if (!decoded && error != nullptr) {
-            *error = QStringLiteral("bad image");
-        }
-        return decoded;
-    }
-    ScreenDecodeResult result = DecodeJpegForScreen(jpeg);
+namespace {
+
+// Takes a decode's picture into `picture`; false with the reason when there is none.
+bool Take(CameraPicture& picture, ScreenDecodeResult result, QString* error) {
     if (!result.ok() || result.picture.empty()) {
         if (error != nullptr) {
             *error = result.ok() ? QStringLiteral("empty picture") : result.error;
         }
-        return nullptr;
+        return false;
     }
-    decoded = std::make_shared<const ScreenPicture>(std::move(result.picture));
-    return decoded;
+    picture.fullSize = result.fullSize;
+    auto decoded = std::make_shared<const ScreenPicture>(std::move(result.picture));
+    if (decoded->width == result.fullSize.width && decoded->height == result.fullSize.height) {
+        picture.decoded = std::move(decoded);
+    } else {
+        picture.reduced = std::move(decoded);
+    }
+    return true;
 }
 
-QSize CameraPicture::DecodedSize() {
-    if (!decoded && frame) {
-        return frame->empty() ? QSize() : QSize(frame->width(), frame->height());
+} // namespace
+
+PictureSize CameraPicture::Size() const {
+    if (!fullSize.empty()) {
+        return fullSize;
     }
-    const std::shared_ptr<const ScreenPicture> picture = Decode();
-    return picture ? QSize(picture->width, picture->height) : QSize();
+    if (decoded) {
+        return {decoded->width, decoded->height};
+    }
+    return frame ? PictureSize{frame->width(), frame->height()} : PictureSize{};
+}
+
+std::shared_ptr<const ScreenPicture> CameraPicture::Decode(QString* error) {
+    if (!decoded && frame) {
+        decoded = frame->Picture();
+        if (!decoded && error != nullptr) {
+            *error = QStringLiteral("bad image");
+        }
+    } else if (!decoded) {
+        Take(*this, DecodeJpegForScreen(jpeg), error);
+    }
+    return decoded;
 }
 
 std::shared_ptr<const ScreenPicture> CameraPicture::AtHand() const {
@@ -39,6 +53,16 @@ std::shared_ptr<const ScreenPicture> CameraPicture::AtHand() const {
         return decoded;
     }
     return frame->Picture();
+}
+
+bool CameraPicture::DecodeAtLeast(PictureSize atLeast, QString* error) {
+    if (HoldsDecoded()) {
+        return true;
+    }
+    if (atLeast.empty()) {
+        return Decode(error) != nullptr;
+    }
+    return Take(*this, DecodeJpegForScreenAtLeast(jpeg, atLeast.width, atLeast.height), error);
 }
 
 CameraPicture PictureFromFile(const QString& fileName) {

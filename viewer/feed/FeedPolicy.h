@@ -10,8 +10,8 @@ struct FeedPolicy {
     // engine also walks window feeds after monitor feeds.
     bool showsPictures = true;
     // A new body must decode to count as a new picture (else "bad image" and a retry); the
-    // decoded picture comes with the announcement. Without it a body that does not start with
-    // a JPEG header is "bad image".
+    // decoded picture, at the size the views show it (CameraFeed::DecodeBox), comes with the
+    // announcement. Without it a body that does not start with a JPEG header is "bad image".
     bool decodesToJudge = true;
     // Progress as a status row shows it, with a blank either side.
     bool paddedProgress = true;

@@ -140,16 +140,18 @@ struct ScreenTarget {
 };
 
 // The smallest DCT scaling (1/8, 1/4, 1/2) whose picture still covers `atLeast` on both sides;
-// 1 when none does or no size is asked for.
-int ScaleDenominator(JDIMENSION width, JDIMENSION height, int atLeastWidth, int atLeastHeight) {
+// 1 when none does or no size is asked for. The decoder rounds each scaled side up.
+long long ScaledSide(long long side, int denominator) {
+    return (side + denominator - 1) / denominator;
+}
+
+int ScaleDenominator(long long width, long long height, int atLeastWidth, int atLeastHeight) {
     if (atLeastWidth <= 0 || atLeastHeight <= 0) {
         return 1;
     }
-    for (const JDIMENSION denominator : {8u, 4u, 2u}) {
-        const JDIMENSION w = (width + denominator - 1) / denominator;
-        const JDIMENSION h = (height + denominator - 1) / denominator;
-        if (w >= static_cast<JDIMENSION>(atLeastWidth) && h >= static_cast<JDIMENSION>(atLeastHeight)) {
-            return static_cast<int>(denominator);
+    for (const int denominator : {8, 4, 2}) {
+        if (ScaledSide(width, denominator) >= atLeastWidth && ScaledSide(height, denominator) >= atLeastHeight) {
+            return denominator;
         }
     }
     return 1;
@@ -159,7 +161,7 @@ int ScaleDenominator(JDIMENSION width, JDIMENSION height, int atLeastWidth, int 
 // destructor is skipped. `atLeast` is in the file's own orientation.
 template <class Target>
 bool RunDecode(Decompressor& d, ErrorManager& err, const QByteArray& data, typename Target::Picture& picture,
-               QString& reason, int atLeastWidth, int atLeastHeight) {
+               QString& reason, PictureSize& fullSize, int atLeastWidth, int atLeastHeight) {
     if (setjmp(err.jump) != 0) {
         reason = QString::fromLatin1(err.message);
         return false;
@@ -174,6 +176,7 @@ bool RunDecode(Decompressor& d, ErrorManager& err, const QByteArray& data, typen
     d.info.scale_num = 1;
     d.info.scale_denom =
         static_cast<unsigned>(ScaleDenominator(d.info.image_width, d.info.image_height, atLeastWidth, atLeastHeight));
+    fullSize = {static_cast<int>(d.info.image_width), static_cast<int>(d.info.image_height)};
     d.info.out_color_space = Target::kSpace;
     d.info.dct_method = JDCT_ISLOW;
     d.info.do_fancy_upsampling = TRUE;
@@ -286,13 +289,15 @@ Result Decode(const QByteArray& data, int atLeastWidth, int atLeastHeight) {
     ErrorManager err;
     Decompressor d;
     InstallErrorManager(err, *reinterpret_cast<jpeg_common_struct*>(&d.info));
-    if (!RunDecode<Target>(d, err, data, result.picture, result.error, atLeastWidth, atLeastHeight)) {
+    PictureSize fullSize;
+    if (!RunDecode<Target>(d, err, data, result.picture, result.error, fullSize, atLeastWidth, atLeastHeight)) {
         result.picture = typename Target::Picture();
         if (result.error.isEmpty()) {
             result.error = QStringLiteral("not a picture");
         }
         return result;
     }
+    result.fullSize = orientation >= 5 ? PictureSize{fullSize.height, fullSize.width} : fullSize;
     // Cameras mounted sideways or upside down say so in the header; every view, size rule and
     // Save As then works on the picture as it should be looked at.
     if (orientation != 1) {
@@ -317,6 +322,17 @@ DecodeResult DecodeJpegAtLeast(const QByteArray& data, int minWidth, int minHeig
 
 ScreenDecodeResult DecodeJpegForScreen(const QByteArray& data) {
     return Decode<ScreenTarget, ScreenDecodeResult>(data, 0, 0);
+}
+
+ScreenDecodeResult DecodeJpegForScreenAtLeast(const QByteArray& data, int minWidth, int minHeight) {
+    return Decode<ScreenTarget, ScreenDecodeResult>(data, minWidth, minHeight);
+}
+
+PictureSize DecodedSizeAtLeast(PictureSize full, PictureSize atLeast) {
+    // Upright sides compare as the file's would: a turned file swaps both pairs.
+    const int denominator = ScaleDenominator(full.width, full.height, atLeast.width, atLeast.height);
+    return {static_cast<int>(ScaledSide(full.width, denominator)),
+            static_cast<int>(ScaledSide(full.height, denominator))};
 }
 
 // As large as the biggest body a fetch keeps.

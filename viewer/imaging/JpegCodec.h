@@ -1,5 +1,6 @@
 #pragma once
 
+#include "viewer/imaging/DisplaySize.h"
 #include "viewer/imaging/RgbPicture.h"
 #include "viewer/imaging/ScreenPicture.h"
 
@@ -12,7 +13,8 @@ namespace vexa {
 // The outcome of a decode: a picture, or an empty picture and a one-line reason.
 struct DecodeResult {
     RgbPicture picture;
-    QString error; // empty on success
+    QString error;        // empty on success
+    PictureSize fullSize; // upright, at the picture's own size, whatever the scaling
     bool ok() const { return error.isEmpty(); }
 };
 
@@ -29,13 +31,21 @@ DecodeResult DecodeJpegAtLeast(const QByteArray& data, int minWidth, int minHeig
 
 struct ScreenDecodeResult {
     ScreenPicture picture;
-    QString error; // empty on success
+    QString error;        // empty on success
+    PictureSize fullSize; // upright, at the picture's own size, whatever the scaling
     bool ok() const { return error.isEmpty(); }
 };
 
 // As DecodeJpeg, straight into the screen's 32-bit layout (the same colours), so a window
 // paints it without converting.
 ScreenDecodeResult DecodeJpegForScreen(const QByteArray& data);
+// As DecodeJpegAtLeast, into the screen's layout: the same colours as DecodeJpegAtLeast gives.
+// A scaled decode still reads every byte of the picture data, so it fails for exactly the files
+// and reasons a full one does.
+ScreenDecodeResult DecodeJpegForScreenAtLeast(const QByteArray& data, int minWidth, int minHeight);
+// The size DecodeJpegAtLeast and DecodeJpegForScreenAtLeast give for an upright picture of
+// `full` asked to cover `atLeast` (an empty one asks for the full size).
+PictureSize DecodedSizeAtLeast(PictureSize full, PictureSize atLeast);
 DecodeResult DecodeJpegFile(const QString& fileName);
 
 // How many decodes DecodeJpeg has begun in this process, so a benchmark can tell what was

@@ -155,9 +155,17 @@ VEXA_AVX2 void HorizontalPassAvx2(const RgbPicture& source, RgbPicture& work, co
     }
 }
 
-// One destination row at a time, 32 bytes across; all lanes share the row's list.
-VEXA_AVX2 void VerticalPassAvx2(const RgbPicture& work, RgbPicture& destination, const Contributions& rows) {
-    const int bytes = 3 * work.width;
+namespace {
+
+// One destination row at a time, 32 bytes across; all lanes share the row's list. In the screen
+// layout every byte is summed alike and the pads are then made opaque (`pads` has 0xff there).
+template <class Picture>
+VEXA_AVX2 void VerticalBytesAvx2(const Picture& work, Picture& destination, const Contributions& rows,
+                                 int bytesPerPixel) {
+    const int bytes = bytesPerPixel * work.width;
+    const bool screen = bytesPerPixel == 4;
+    const __m256i pads =
+        screen ? _mm256_set1_epi32(static_cast<int>(0xffu << (8 * ScreenLayout::kPad))) : _mm256_setzero_si256();
     for (int i = 0; i < rows.count; ++i) {
         std::uint8_t* out = destination.row(i);
         const int first = rows.first[i];
@@ -177,15 +185,65 @@ VEXA_AVX2 void VerticalPassAvx2(const RgbPicture& work, RgbPicture& destination,
                 a3 = _mm256_add_ps(a3, _mm256_mul_ps(w, LoadBytes8(p + 24)));
             }
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
-                                PackBytes(ToInts(a0), ToInts(a1), ToInts(a2), ToInts(a3)));
+                                _mm256_or_si256(PackBytes(ToInts(a0), ToInts(a1), ToInts(a2), ToInts(a3)), pads));
         }
         for (; x < bytes; ++x) {
             float sum = 0.0f;
             for (int k = first; k < last; ++k) {
                 sum += rows.weight[k] * static_cast<float>(work.row(rows.index[k])[x]);
             }
-            out[x] = ToByte(sum);
+            out[x] = screen && x % 4 == ScreenLayout::kPad ? 0xff : ToByte(sum);
         }
+    }
+}
+
+// Two pixels, one from each row, as eight floats.
+VEXA_AVX2 inline __m256 LoadPixelPair(const std::uint8_t* a, const std::uint8_t* b) {
+    const __m128i both = _mm_unpacklo_epi32(_mm_loadu_si32(a), _mm_loadu_si32(b));
+    return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(both));
+}
+
+VEXA_AVX2 inline void StorePixelPair(__m256 sums, std::uint8_t* a, std::uint8_t* b) {
+    const __m256i ints = ToInts(sums);
+    const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(ints), _mm256_extracti128_si256(ints, 1));
+    const __m128i bytes = _mm_packus_epi16(words, words);
+    _mm_storeu_si32(a, bytes);
+    _mm_storeu_si32(b, _mm_srli_si128(bytes, 4));
+}
+
+} // namespace
+
+VEXA_AVX2 void VerticalPassAvx2(const RgbPicture& work, RgbPicture& destination, const Contributions& rows) {
+    VerticalBytesAvx2(work, destination, rows, 3);
+}
+
+VEXA_AVX2 void VerticalPassAvx2(const ScreenPicture& work, ScreenPicture& destination, const Contributions& rows) {
+    VerticalBytesAvx2(work, destination, rows, 4);
+}
+
+// Four rows at a time: a pixel's four bytes of two rows fill a vector, and every destination
+// column's index and weight serve all four rows. A pad's sum lands in the work picture only;
+// the vertical pass makes the pads opaque.
+VEXA_AVX2 void HorizontalPassAvx2(const ScreenPicture& source, ScreenPicture& work, const Contributions& columns) {
+    int y = 0;
+    for (; y + 4 <= source.height; y += 4) {
+        const std::uint8_t* in[4] = {source.row(y), source.row(y + 1), source.row(y + 2), source.row(y + 3)};
+        std::uint8_t* out[4] = {work.row(y), work.row(y + 1), work.row(y + 2), work.row(y + 3)};
+        for (int i = 0; i < columns.count; ++i) {
+            __m256 upper = _mm256_setzero_ps();
+            __m256 lower = _mm256_setzero_ps();
+            for (int k = columns.first[i]; k < columns.first[i + 1]; ++k) {
+                const int at = 4 * columns.index[k];
+                const __m256 w = _mm256_set1_ps(columns.weight[k]);
+                upper = _mm256_add_ps(upper, _mm256_mul_ps(w, LoadPixelPair(in[0] + at, in[1] + at)));
+                lower = _mm256_add_ps(lower, _mm256_mul_ps(w, LoadPixelPair(in[2] + at, in[3] + at)));
+            }
+            StorePixelPair(upper, out[0] + 4 * i, out[1] + 4 * i);
+            StorePixelPair(lower, out[2] + 4 * i, out[3] + 4 * i);
+        }
+    }
+    for (; y < source.height; ++y) {
+        HorizontalRowPlain(source.row(y), work.row(y), columns, ScreenLayout{});
     }
 }
 
@@ -201,6 +259,14 @@ void HorizontalPassAvx2(const RgbPicture& source, RgbPicture& work, const Contri
 }
 
 void VerticalPassAvx2(const RgbPicture& work, RgbPicture& destination, const Contributions& rows) {
+    VerticalPassPlain(work, destination, rows);
+}
+
+void HorizontalPassAvx2(const ScreenPicture& source, ScreenPicture& work, const Contributions& columns) {
+    HorizontalPassPlain(source, work, columns);
+}
+
+void VerticalPassAvx2(const ScreenPicture& work, ScreenPicture& destination, const Contributions& rows) {
     VerticalPassPlain(work, destination, rows);
 }
 

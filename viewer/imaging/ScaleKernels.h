@@ -4,6 +4,7 @@
 
 #include "viewer/imaging/PictureFilters.h"
 #include "viewer/imaging/RgbPicture.h"
+#include "viewer/imaging/ScreenPicture.h"
 
 #include <cmath>
 #include <cstdint>
@@ -44,9 +45,17 @@ void HorizontalRowPlain(const std::uint8_t* in, std::uint8_t* out, const Contrib
 void HorizontalPassPlain(const RgbPicture& source, RgbPicture& work, const Contributions& columns);
 void VerticalPassPlain(const RgbPicture& work, RgbPicture& destination, const Contributions& rows);
 
+// The same passes in the screen's layout: each colour's sums are the 24-bit ones term for term,
+// so its bytes are too; the destination's pads are opaque.
+void HorizontalRowPlain(const std::uint8_t* in, std::uint8_t* out, const Contributions& columns, ScreenLayout);
+void HorizontalPassPlain(const ScreenPicture& source, ScreenPicture& work, const Contributions& columns);
+void VerticalPassPlain(const ScreenPicture& work, ScreenPicture& destination, const Contributions& rows);
+
 // Same results through 8-lane single-precision vectors; only call when the processor has AVX2.
 void HorizontalPassAvx2(const RgbPicture& source, RgbPicture& work, const Contributions& columns);
 void VerticalPassAvx2(const RgbPicture& work, RgbPicture& destination, const Contributions& rows);
+void HorizontalPassAvx2(const ScreenPicture& source, ScreenPicture& work, const Contributions& columns);
+void VerticalPassAvx2(const ScreenPicture& work, ScreenPicture& destination, const Contributions& rows);
 
 bool CpuHasAvx2();
 

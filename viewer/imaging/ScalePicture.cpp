@@ -84,8 +84,39 @@ void HorizontalPassPlain(const RgbPicture& source, RgbPicture& work, const Contr
     }
 }
 
-void VerticalPassPlain(const RgbPicture& work, RgbPicture& destination, const Contributions& rows) {
-    const int bytes = 3 * work.width;
+void HorizontalRowPlain(const std::uint8_t* in, std::uint8_t* out, const Contributions& columns, ScreenLayout) {
+    for (int i = 0; i < columns.count; ++i) {
+        float r = 0.0f;
+        float g = 0.0f;
+        float b = 0.0f;
+        for (int k = columns.first[i]; k < columns.first[i + 1]; ++k) {
+            const std::uint8_t* p = in + 4 * columns.index[k];
+            const float w = columns.weight[k];
+            r += w * static_cast<float>(p[ScreenLayout::kRed]);
+            g += w * static_cast<float>(p[ScreenLayout::kGreen]);
+            b += w * static_cast<float>(p[ScreenLayout::kBlue]);
+        }
+        std::uint8_t* o = out + 4 * i;
+        o[ScreenLayout::kRed] = ToByte(r);
+        o[ScreenLayout::kGreen] = ToByte(g);
+        o[ScreenLayout::kBlue] = ToByte(b);
+        o[ScreenLayout::kPad] = 0xff;
+    }
+}
+
+void HorizontalPassPlain(const ScreenPicture& source, ScreenPicture& work, const Contributions& columns) {
+    for (int y = 0; y < source.height; ++y) {
+        HorizontalRowPlain(source.row(y), work.row(y), columns, ScreenLayout{});
+    }
+}
+
+namespace {
+
+// Both layouts: every byte of a row is a sum of its own; a pad byte (every fourth in the screen
+// layout) is then made opaque.
+template <class Picture>
+void VerticalBytesPlain(const Picture& work, Picture& destination, const Contributions& rows, int bytesPerPixel) {
+    const int bytes = bytesPerPixel * work.width;
     std::vector<float> sums(static_cast<std::size_t>(bytes));
     for (int i = 0; i < rows.count; ++i) {
         // Row by row into one sum per byte: each sum still adds its terms in list order.
@@ -101,7 +132,22 @@ void VerticalPassPlain(const RgbPicture& work, RgbPicture& destination, const Co
         for (int x = 0; x < bytes; ++x) {
             out[x] = ToByte(sums[x]);
         }
+        if (bytesPerPixel == 4) {
+            for (int x = ScreenLayout::kPad; x < bytes; x += 4) {
+                out[x] = 0xff;
+            }
+        }
     }
+}
+
+} // namespace
+
+void VerticalPassPlain(const RgbPicture& work, RgbPicture& destination, const Contributions& rows) {
+    VerticalBytesPlain(work, destination, rows, 3);
+}
+
+void VerticalPassPlain(const ScreenPicture& work, ScreenPicture& destination, const Contributions& rows) {
+    VerticalBytesPlain(work, destination, rows, 4);
 }
 
 bool CpuHasAvx2() {
@@ -149,6 +195,39 @@ void ScalePictureWith(ScaleKernel kernel, const RgbPicture& source, RgbPicture& 
     }
 }
 
+void ScalePictureWith(ScaleKernel kernel, const ScreenPicture& source, ScreenPicture& destination,
+                      FilterFunction filter, float support) {
+    if (destination.empty()) {
+        return;
+    }
+    if (source.empty()) {
+        // Nothing to sample from: the destination is black, as the 24-bit rescale leaves it.
+        for (int y = 0; y < destination.height; ++y) {
+            std::uint8_t* o = destination.row(y);
+            for (int x = 0; x < destination.width; ++x, o += 4) {
+                o[ScreenLayout::kRed] = o[ScreenLayout::kGreen] = o[ScreenLayout::kBlue] = 0;
+                o[ScreenLayout::kPad] = 0xff;
+            }
+        }
+        return;
+    }
+    const bool vector = kernel != ScaleKernel::Plain && scale::CpuHasAvx2();
+    ScreenPicture work = ScreenPicture::ToOverwrite(destination.width, source.height);
+
+    const scale::Contributions columns = scale::BuildContributions(source.width, destination.width, filter, support);
+    if (vector) {
+        scale::HorizontalPassAvx2(source, work, columns);
+    } else {
+        scale::HorizontalPassPlain(source, work, columns);
+    }
+    const scale::Contributions rows = scale::BuildContributions(source.height, destination.height, filter, support);
+    if (vector) {
+        scale::VerticalPassAvx2(work, destination, rows);
+    } else {
+        scale::VerticalPassPlain(work, destination, rows);
+    }
+}
+
 void ScalePicture(const RgbPicture& source, RgbPicture& destination, FilterFunction filter, float support) {
     ScalePictureWith(ScaleKernel::Auto, source, destination, filter, support);
 }
@@ -156,6 +235,12 @@ void ScalePicture(const RgbPicture& source, RgbPicture& destination, FilterFunct
 RgbPicture ScaledPicture(const RgbPicture& source, int width, int height) {
     RgbPicture out(width, height);
     ScalePicture(source, out, CameraFilter.function, CameraFilter.support);
+    return out;
+}
+
+ScreenPicture ScaledPicture(const ScreenPicture& source, int width, int height) {
+    ScreenPicture out = ScreenPicture::ToOverwrite(width, height);
+    ScalePictureWith(ScaleKernel::Auto, source, out, CameraFilter.function, CameraFilter.support);
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "viewer/imaging/PictureFilters.h"
 #include "viewer/imaging/RgbPicture.h"
+#include "viewer/imaging/ScreenPicture.h"
 
 namespace vexa {
 
@@ -23,5 +24,11 @@ bool ScaleKernelAvailable(ScaleKernel kernel);
 // As ScalePicture with a chosen kernel; an unavailable one falls back to Plain.
 void ScalePictureWith(ScaleKernel kernel, const RgbPicture& source, RgbPicture& destination, FilterFunction filter,
                       float support);
+
+// The same rescale in the screen's layout, without a 24-bit copy on the way: every colour byte
+// is the one the 24-bit rescale gives for the same colours; pads are opaque.
+void ScalePictureWith(ScaleKernel kernel, const ScreenPicture& source, ScreenPicture& destination,
+                      FilterFunction filter, float support);
+ScreenPicture ScaledPicture(const ScreenPicture& source, int width, int height);
 
 } // namespace vexa

@@ -7,14 +7,21 @@
 namespace vexa {
 namespace {
 
-// The 24-bit picture to rescale from: decoded again from the bytes (covering `atLeast` where a
-// size is given), else the decoded one converted.
+// Whether the picture to rescale from is decoded from the bytes (covering `atLeast` where a size
+// is given) rather than taken from the full-size picture at hand. That one is used unless the
+// decoder's scaling would make a far smaller one.
+bool FromBytes(const ViewPictureSource& source, PictureSize atLeast) {
+    if (source.jpeg.isEmpty()) {
+        return false;
+    }
+    return source.decoded == nullptr || (!atLeast.empty() && 2 * atLeast.width <= source.decoded->width &&
+                                         2 * atLeast.height <= source.decoded->height);
+}
+
+// The 24-bit picture to rescale from (the picture at hand converted gives the same colours as a
+// 24-bit decode).
 RgbPicture RescaleSource(const ViewPictureSource& source, PictureSize atLeast) {
-    // A picture at hand at full size is converted (the same colours as a 24-bit decode) unless
-    // the decoder's scaling would make a far smaller one.
-    const bool smaller = !atLeast.empty() && source.decoded != nullptr && 2 * atLeast.width <= source.decoded->width &&
-                         2 * atLeast.height <= source.decoded->height;
-    if (!source.jpeg.isEmpty() && (source.decoded == nullptr || smaller)) {
+    if (FromBytes(source, atLeast)) {
         return DecodeJpegAtLeast(source.jpeg, atLeast.width, atLeast.height).picture;
     }
     return source.decoded != nullptr ? ToRgbPicture(*source.decoded) : RgbPicture();
@@ -32,12 +39,36 @@ RgbPicture Rescaled24(const ViewPictureSource& source, PictureSize atLeast) {
     return out;
 }
 
+ScreenPicture RescaledForScreen(const ViewPictureSource& source) {
+    ScreenPicture decodedNow;
+    const ScreenPicture* from = source.decoded;
+    if (FromBytes(source, source.size)) {
+        const bool reducedFits = source.reduced != nullptr && !source.fullSize.empty() &&
+                                 DecodedSizeAtLeast(source.fullSize, source.size) ==
+                                     PictureSize{source.reduced->width, source.reduced->height};
+        if (reducedFits) {
+            from = source.reduced;
+        } else {
+            decodedNow =
+                std::move(DecodeJpegForScreenAtLeast(source.jpeg, source.size.width, source.size.height).picture);
+            from = &decodedNow;
+        }
+    }
+    if (from == nullptr || from->empty()) {
+        return {};
+    }
+    ScreenPicture out = ScaledPicture(*from, source.size.width, source.size.height);
+    if (source.gamma != kGammaNeutral) {
+        ApplyGammaTable(out, MakeGammaTable(source.gamma));
+    }
+    return out;
+}
+
 } // namespace
 
 ScreenPicture PaintedPicture(const ViewPictureSource& source) {
     if (source.rescaled) {
-        const RgbPicture rescaled = Rescaled24(source, source.size);
-        return rescaled.empty() ? ScreenPicture() : ToScreenPicture(rescaled);
+        return RescaledForScreen(source);
     }
     ScreenPicture full;
     if (source.decoded != nullptr) {

@@ -788,6 +788,37 @@ TEST_F(CameraWindowTest, SaveAsWritesThePictureAsShown) {
     EXPECT_EQ(SaveAsOffer(form), target);
 }
 
+// A new picture is decoded once, by the feed judging it, at the size this view shows it; the
+// window paints from that decode the very pixels it painted when it decoded the bytes again for
+// the view (24-bit, then converted).
+TEST_F(CameraWindowTest, EachNewPictureIsDecodedOnceAtTheViewsSizeAndPaintedAsBefore) {
+    for (const View view : {View::Thumbnail, View::Original, View::Resizable}) {
+        SCOPED_TRACE(static_cast<int>(view));
+        peer_.putFile(QStringLiteral("cam.jpg"), Jpeg(640, 480, 1), kModified);
+        TCameraForm& form = Open(Camera(QStringLiteral("cam.jpg"), view));
+        ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
+        const QByteArray next = EncodeJpeg(test::TexturedPicture(640, 480, 6), 85);
+        peer_.putFile(QStringLiteral("cam.jpg"), next, kModified.addSecs(60));
+        const std::uint64_t decodes = JpegDecodeCount();
+        RefreshNow();
+        ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
+        ASSERT_EQ(form.PictureBytes(), next);
+        const RgbPicture painted = PaintedPicture(form);
+        EXPECT_EQ(JpegDecodeCount() - decodes, 1u) << "judged, then painted from the same decode";
+
+        const PictureSize size = form.Picture();
+        RgbPicture expected;
+        if (view == View::Original) {
+            EXPECT_EQ(size, (PictureSize{640, 480}));
+            expected = DecodeJpeg(next).picture;
+        } else {
+            EXPECT_LT(size.width, 640);
+            expected = ScaledPicture(DecodeJpegAtLeast(next, size.width, size.height).picture, size.width, size.height);
+        }
+        EXPECT_TRUE(painted.samePixels(expected));
+    }
+}
+
 // Once painted, the window's buffer holds the picture: the decoded copy goes, and whatever
 // paints again (shown again, a gamma change, a grab) makes the same picture from the bytes.
 TEST_F(CameraWindowTest, TheDecodedPictureGoesOncePaintedAndARepaintShowsItAgain) {
@@ -869,10 +900,9 @@ TEST_F(CameraWindowTest, AVideoFrameIsConvertedWhereItIsPainted) {
         QImage buffer(box->size(), QImage::Format_RGB32);
         buffer.fill(Qt::black);
         box->render(&buffer);
-        EXPECT_EQ(frame->conversions, paint);
+        EXPECT_EQ(frame->conversions, paint) << "converted for each paint, no picture kept between";
         EXPECT_TRUE(FromQImage(buffer.copy(0, 0, 240, 176)).samePixels(pixels));
     }
-    EXPECT_FALSE(form.HoldsDecodedPicture()) << "no picture between the frame and the buffer";
 
     SetGamma(form, 40);
     EXPECT_TRUE(PaintedPicture(form).samePixels(ApplyGamma(pixels, 40)));

@@ -6,6 +6,7 @@
 #include "tests/support/NginxPeer.h"
 #include "tests/support/PeerProcess.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/viewer/imaging/TestPictures.h"
 #include "viewer/imaging/JpegCodec.h"
 #include "viewer/net/HttpCli.h"
 #include "viewer/net/HttpEngine.h"
@@ -176,6 +177,74 @@ TEST_F(CameraFeedTest, ABodyThatIsNoPictureIsRetriedFiveSecondsLaterInFull) {
         Tick();
         ASSERT_NE(newest(), nullptr);
         EXPECT_NE(newest(), failed) << "retried on the fifth tick";
+    }
+}
+
+// A window's feed decodes each new picture once, at the decoder's smallest scaling that covers
+// the largest size its views show, and the views paint from that decode. Whatever the size, a
+// damaged or cut body is "bad image" exactly as with a full decode.
+TEST_F(CameraFeedTest, EachPictureIsDecodedOnceAtTheSizeItsViewsShowAndJudgedAlike) {
+    const QByteArray good = EncodeJpeg(test::TexturedPicture(320, 240, 4), 85);
+    const QByteArray end("\xFF\xD9", 2);
+    QByteArray flipped = good;
+    flipped[good.size() - 40] = static_cast<char>(flipped[good.size() - 40] ^ 0x55);
+    struct Body {
+        const char* name;
+        QByteArray bytes;
+    } const bodies[] = {
+        {"good", good},
+        {"cut in the last rows and closed", good.left(good.size() - 60) + end},
+        {"bits changed in the last rows", flipped},
+        {"headers only", good.left(test::ScanDataOffset(good)) + end},
+    };
+    struct Views {
+        const char* name;
+        std::vector<QSize> boxes; // one view each
+        QSize decoded;            // of the good body
+        bool full;
+    } const views[] = {
+        {"no size named", {QSize()}, {320, 240}, true},
+        {"a thumbnail", {QSize(60, 40)}, {80, 60}, false},
+        {"a thumbnail and a larger view", {QSize(60, 40), QSize(100, 75)}, {160, 120}, false},
+        {"a thumbnail and a view at the picture's size", {QSize(60, 40), QSize()}, {320, 240}, true},
+        {"a view larger than half", {QSize(200, 150)}, {320, 240}, true},
+    };
+    const DecodeResult full = DecodeJpeg(good);
+    ASSERT_TRUE(full.ok());
+    for (const Views& v : views) {
+        for (const Body& body : bodies) {
+            SCOPED_TRACE(std::string(v.name) + ", " + body.name);
+            peer_.putFile(QStringLiteral("cam.jpg"), body.bytes, QDateTime::currentDateTime().addSecs(-30));
+            CameraFeed& feed = Start(FeedPolicy::Window(), QStringLiteral("cam.jpg"));
+            std::vector<int> viewIds(v.boxes.size());
+            for (std::size_t i = 0; i < v.boxes.size(); ++i) {
+                feed.Join(&viewIds[i], 0);
+                feed.SetDecodeBox(&viewIds[i], v.boxes[i]);
+            }
+            ASSERT_TRUE(WaitForDone());
+            const bool bad = body.bytes != good;
+            EXPECT_EQ(DecodeJpeg(body.bytes).ok(), !bad) << "the full decode's verdict";
+            if (bad) {
+                EXPECT_EQ(texts_.last(), "bad image");
+                EXPECT_TRUE(pictures_.empty());
+                EXPECT_EQ(feed.LastCrc(), 0u);
+                EXPECT_EQ(feed.Elapsed(), 60 - kRetrySeconds);
+                continue;
+            }
+            EXPECT_EQ(texts_.last(), "finished");
+            ASSERT_EQ(pictures_.size(), 1u);
+            const CameraPicture& picture = pictures_.front();
+            EXPECT_EQ(picture.fullSize, (PictureSize{320, 240}));
+            EXPECT_EQ(picture.Size(), (PictureSize{320, 240}));
+            const std::shared_ptr<const ScreenPicture>& held = v.full ? picture.decoded : picture.reduced;
+            ASSERT_TRUE(held);
+            EXPECT_FALSE(v.full ? picture.reduced : picture.decoded) << "one decode only";
+            EXPECT_EQ(QSize(held->width, held->height), v.decoded);
+            if (v.full) {
+                EXPECT_TRUE(ToRgbPicture(*held).samePixels(full.picture));
+            }
+            EXPECT_FALSE(feed.Picture().HoldsDecoded()) << "the feed keeps the bytes only";
+        }
     }
 }
 

@@ -175,7 +175,7 @@ TEST_F(RtspFeedTest, BothServersFeedTheWindowAndTheMonitor) {
         ASSERT_TRUE(RunEventsUntil([&] { return seen_.pictures.size() >= 5; }, 15000))
             << seen_.texts.join('|').toStdString();
         EXPECT_TRUE(SawText(QStringLiteral("streaming H.264 320×240"))) << seen_.texts.join('|').toStdString();
-        EXPECT_EQ(seen_.pictures.front().DecodedSize(), QSize(320, 240));
+        EXPECT_EQ(seen_.pictures.front().Size(), (PictureSize{320, 240}));
         window->Stop();
 
         seen_ = Seen{};

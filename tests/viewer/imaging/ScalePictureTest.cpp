@@ -217,3 +217,87 @@ TEST(ScalePicture, EmptyPicturesNeitherCrashNorReadOutside) {
     ScalePicture(test::TexturedPicture(8, 8), nothing, &MitchellFilter, 2.0f);
     EXPECT_TRUE(nothing.empty());
 }
+
+namespace {
+
+// The picture in the screen's layout with every pad byte set to `pad`: the rescale must neither
+// read colours from pads nor pass a pad on.
+ScreenPicture WithPads(const RgbPicture& picture, std::uint8_t pad) {
+    ScreenPicture p = ToScreenPicture(picture);
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            p.row(y)[4 * x + ScreenLayout::kPad] = pad;
+        }
+    }
+    return p;
+}
+
+bool PadsAreOpaque(const ScreenPicture& p) {
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            if (p.row(y)[4 * x + ScreenLayout::kPad] != 0xff) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+// The views rescale in the screen's layout; every colour byte must be the 24-bit rescale's.
+TEST(ScalePicture, TheScreenLayoutGivesTheSameColoursAsTheTranscribedAlgorithm) {
+    struct Case {
+        int sw, sh, dw, dh;
+    };
+    const Case cases[] = {
+        {37, 23, 50, 61}, {64, 48, 186, 140}, {97, 71, 13, 9}, {40, 33, 21, 70}, {17, 19, 17, 19},
+        {2, 9, 35, 4},    {1, 1, 3, 3},       {5, 4, 1, 1},    {6, 3, 6, 3},     {3, 7, 2, 11},
+    };
+    for (const PictureFilter& filter : PictureFilters) {
+        for (const Case& c : cases) {
+            const RgbPicture source = test::NoisePicture(c.sw, c.sh, static_cast<std::uint32_t>(c.sw * 17 + c.dh));
+            const ScreenPicture expected = ToScreenPicture(Oracle(source, c.dw, c.dh, filter.function, filter.support));
+            for (ScaleKernel kernel : Kernels()) {
+                for (const std::uint8_t pad : {std::uint8_t{0xff}, std::uint8_t{0}, std::uint8_t{0x7f}}) {
+                    ScreenPicture out = ScreenPicture::ToOverwrite(c.dw, c.dh);
+                    ScalePictureWith(kernel, WithPads(source, pad), out, filter.function, filter.support);
+                    EXPECT_TRUE(out.samePixels(expected))
+                        << filter.name << " " << KernelName(kernel) << " pads " << int(pad) << " " << c.sw << "x"
+                        << c.sh << " -> " << c.dw << "x" << c.dh;
+                }
+            }
+        }
+    }
+}
+
+TEST(ScalePicture, TheScreenLayoutMatchesTheGoldenBytesAndTheCameraSizes) {
+    for (const GoldenRow& row : kGolden) {
+        for (ScaleKernel kernel : Kernels()) {
+            ScreenPicture out = ScreenPicture::ToOverwrite(row.dw, row.dh);
+            ScalePictureWith(kernel, ToScreenPicture(GoldenSource(row.source, row.sw, row.sh)), out, &MitchellFilter,
+                             2.0f);
+            EXPECT_EQ(Hex(ToRgbPicture(out)), QByteArray(row.expected)) << row.name << " " << KernelName(kernel);
+            EXPECT_TRUE(PadsAreOpaque(out)) << row.name;
+        }
+    }
+    struct Case {
+        int sw, sh, dw, dh;
+    } const cases[] = {{1280, 960, 640, 480}, {640, 480, 632, 474}, {320, 240, 178, 134}, {1920, 1080, 1000, 563}};
+    for (const Case& c : cases) {
+        const RgbPicture source = test::TexturedPicture(c.sw, c.sh, 5);
+        const ScreenPicture out = ScaledPicture(ToScreenPicture(source), c.dw, c.dh);
+        EXPECT_TRUE(out.samePixels(ToScreenPicture(ScaledPicture(source, c.dw, c.dh))))
+            << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh;
+    }
+}
+
+TEST(ScalePicture, AnEmptyScreenPictureRescalesToOpaqueBlack) {
+    ScreenPicture out = ScreenPicture::ToOverwrite(4, 3);
+    ScalePictureWith(ScaleKernel::Auto, ScreenPicture(), out, &MitchellFilter, 2.0f);
+    EXPECT_TRUE(out.samePixels(ToScreenPicture(RgbPicture(4, 3))));
+    EXPECT_TRUE(PadsAreOpaque(out));
+    ScreenPicture nothing = ScreenPicture::ToOverwrite(0, 5);
+    ScalePictureWith(ScaleKernel::Auto, ToScreenPicture(test::TexturedPicture(8, 8)), nothing, &MitchellFilter, 2.0f);
+    EXPECT_TRUE(nothing.empty());
+}

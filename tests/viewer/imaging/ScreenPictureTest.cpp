@@ -184,3 +184,102 @@ TEST(PictureChanged, TheScreenLayoutJudgesAsThe24BitOne) {
     EXPECT_TRUE(PictureChanged(ToScreenPicture(moved), ToScreenPicture(a)));
     EXPECT_TRUE(PictureChanged(ToScreenPicture(a), ToScreenPicture(test::TexturedPicture(64, 40))));
 }
+
+namespace {
+
+// Damage near the end of the picture data, where a decode that stopped early would not look.
+std::vector<NamedFile> LateDamage() {
+    const QByteArray good = EncodeJpeg(test::TexturedPicture(640, 480, 9), 85);
+    const QByteArray end("\xFF\xD9", 2);
+    const qsizetype data = good.size() - 2; // before the end marker
+    QByteArray flipped = good;
+    flipped[data - 40] = static_cast<char>(flipped[data - 40] ^ 0x55);
+    QByteArray marker = good;
+    marker.insert(data - 100, QByteArray("\xFF\x99", 2));
+    const QByteArray progressive = test::MakeJpeg(test::JpegKind::Progressive, 320, 240);
+    return {
+        {"bits changed in the last rows", flipped},
+        {"a stray marker in the last rows", marker},
+        {"cut in the last rows and closed", good.left(data - 60) + end},
+        {"cut in the last rows", good.left(data - 60)},
+        {"progressive, cut in its last scan", progressive.left(progressive.size() - 30)},
+    };
+}
+
+std::vector<NamedFile> BadFiles() {
+    std::vector<NamedFile> bad = {
+        {"empty", QByteArray()},
+        {"page", QByteArray("<html>no picture</html>")},
+        {"cut short", EncodeJpeg(test::TexturedPicture(64, 64), 80).left(400)},
+        {"cmyk", test::MakeJpeg(test::JpegKind::Cmyk, 16, 16)},
+    };
+    for (const test::NamedJpeg& d : test::DamagedJpegs()) {
+        bad.push_back({d.name, d.data});
+    }
+    for (NamedFile& f : LateDamage()) {
+        bad.push_back(std::move(f));
+    }
+    return bad;
+}
+
+// Sizes that take each of the decoder's scalings for the pictures above (none of them is
+// smaller than 16 × 16).
+const PictureSize kAsked[] = {{1, 1}, {3, 3}, {5, 5}, {9, 9}, {0, 0}, {100, 75}, {161, 121}, {400, 300}};
+
+} // namespace
+
+// The feed judges a picture by the decode the views paint, which may be a scaled one: it must
+// refuse exactly the files a full decode refuses, for the same reason.
+TEST(DecodeJpegForScreenAtLeast, FailsAtEveryScalingWhereTheFullDecodeFailsAndForTheSameReason) {
+    for (const NamedFile& f : BadFiles()) {
+        const DecodeResult full = DecodeJpeg(f.jpeg);
+        ASSERT_FALSE(full.ok()) << f.name << ": the full decode takes it";
+        for (const PictureSize asked : kAsked) {
+            const ScreenDecodeResult scaled = DecodeJpegForScreenAtLeast(f.jpeg, asked.width, asked.height);
+            EXPECT_FALSE(scaled.ok()) << f.name << " at least " << asked.width << "x" << asked.height;
+            EXPECT_TRUE(scaled.picture.empty()) << f.name;
+            EXPECT_EQ(scaled.error, full.error) << f.name << " at least " << asked.width << "x" << asked.height;
+        }
+    }
+}
+
+TEST(DecodeJpegForScreenAtLeast, GivesTheColoursAndSizeOfThe24BitScaledDecodeAndTheFullSize) {
+    for (const NamedFile& f : Files()) {
+        const DecodeResult full = DecodeJpeg(f.jpeg);
+        ASSERT_TRUE(full.ok()) << f.name;
+        const PictureSize upright{full.picture.width, full.picture.height};
+        EXPECT_EQ(full.fullSize, upright) << f.name;
+        for (const PictureSize asked : kAsked) {
+            const DecodeResult rgb = DecodeJpegAtLeast(f.jpeg, asked.width, asked.height);
+            const ScreenDecodeResult screen = DecodeJpegForScreenAtLeast(f.jpeg, asked.width, asked.height);
+            ASSERT_TRUE(screen.ok()) << f.name << ": " << screen.error.toStdString();
+            const PictureSize got{screen.picture.width, screen.picture.height};
+            EXPECT_EQ(got, DecodedSizeAtLeast(upright, asked)) << f.name << " " << asked.width << "x" << asked.height;
+            EXPECT_EQ(screen.fullSize, upright) << f.name;
+            EXPECT_EQ(rgb.fullSize, upright) << f.name;
+            EXPECT_TRUE(ToRgbPicture(screen.picture).samePixels(rgb.picture)) << f.name;
+            EXPECT_TRUE(PadsAreOpaque(screen.picture)) << f.name;
+        }
+    }
+}
+
+TEST(DecodedSizeAtLeast, IsTheSizeTheDecoderGives) {
+    struct Case {
+        PictureSize full, asked, expected;
+    } const cases[] = {
+        {{1280, 960}, {183, 137}, {320, 240}},
+        {{1280, 960}, {160, 120}, {160, 120}},
+        {{1280, 960}, {640, 480}, {640, 480}},
+        {{1280, 960}, {641, 480}, {1280, 960}},
+        {{1280, 960}, {0, 0}, {1280, 960}},
+        {{1280, 960}, {2000, 100}, {1280, 960}},
+        {{37, 23}, {5, 3}, {5, 3}},
+        {{37, 23}, {6, 3}, {10, 6}},
+        {{37, 23}, {19, 12}, {19, 12}},
+        {{37, 23}, {20, 12}, {37, 23}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DecodedSizeAtLeast(c.full, c.asked), c.expected)
+            << c.full.width << "x" << c.full.height << " asked " << c.asked.width << "x" << c.asked.height;
+    }
+}
