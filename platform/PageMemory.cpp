@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <malloc.h>
 #include <mutex>
 #include <sys/mman.h>
 #include <utility>
@@ -161,6 +162,10 @@ void SetPageClockForTest(std::function<std::chrono::steady_clock::time_point()> 
     Store& store = Kept();
     const std::lock_guard lock(store.mutex);
     TestClock() = std::move(clock);
+}
+
+void TrimAllocator() {
+    malloc_trim(0);
 }
 
 std::size_t KeptPageBytes() {

@@ -25,6 +25,10 @@ void FreePages(void* pages, std::size_t bytes);
 // Gives every kept block back to the system: for a view that has let its pictures go and wants
 // the memory out of the process now.
 void ReleaseKeptPages();
+// Gives the allocator's free pages back to the system. It keeps what it got back, and once a
+// large block went (a window's buffer on a resize) it keeps up to twice that at its heap's end.
+void TrimAllocator();
+
 // What is kept for reuse at this moment.
 std::size_t KeptPageBytes();
 std::size_t KeptPageBlocks();

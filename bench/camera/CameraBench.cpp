@@ -12,7 +12,8 @@
 //
 //   camera_bench                       runs everything (one process per case) and prints the tables
 //   camera_bench latency <view> <n>    one case: n pictures in that view; prints a JSON line
-//   camera_bench memory <windows>      one case; prints a JSON line
+//   camera_bench memory <windows>      one case; prints a JSON line (VEXA_BENCH_SMAPS=<file>
+//                                      also writes the process's mappings there when it measures)
 #include "bench/common/BenchCatalogue.h"
 #include "bench/common/BenchEvents.h"
 #include "bench/common/BenchPictures.h"
@@ -43,6 +44,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <malloc.h>
 #include <mutex>
 #include <netinet/in.h>
@@ -72,7 +74,13 @@ public:
     };
 
     PictureServer(std::vector<QByteArray> pictures, clockid_t uiCpuClock)
-        : pictures_(std::move(pictures)), uiCpuClock_(uiCpuClock) {}
+        : pictures_(std::move(pictures)), uiCpuClock_(uiCpuClock) {
+        for (const QByteArray& body : pictures_) {
+            heads_.push_back("HTTP/1.0 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: " +
+                             QByteArray::number(body.size()) + "\r\n\r\n");
+        }
+        lastBytes_.reserve(10000);
+    }
     ~PictureServer() {
         stopping_ = true;
         if (listener_ >= 0) {
@@ -111,26 +119,27 @@ public:
     }
 
 private:
+    // Allocates nothing: an allocation would give this thread an allocator arena of its own, and
+    // the memory figures would count it against the first window.
     void Serve() {
         while (!stopping_) {
             const int client = accept(listener_, nullptr, nullptr);
             if (client < 0) {
                 return;
             }
-            QByteArray request;
-            char buffer[4096];
-            while (!request.contains("\r\n\r\n")) {
-                const ssize_t n = recv(client, buffer, sizeof buffer, 0);
+            char request[8192];
+            std::size_t length = 0;
+            while (memmem(request, length, "\r\n\r\n", 4) == nullptr && length < sizeof request) {
+                const ssize_t n = recv(client, request + length, sizeof request - length, 0);
                 if (n <= 0) {
                     break;
                 }
-                request.append(buffer, static_cast<qsizetype>(n));
+                length += static_cast<std::size_t>(n);
             }
-            const QByteArray& body = pictures_[static_cast<size_t>(served_.load()) % pictures_.size()];
-            const QByteArray head =
-                "HTTP/1.0 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: " + QByteArray::number(body.size()) +
-                "\r\n\r\n";
-            SendAll(client, head + body.left(body.size() - 1));
+            const std::size_t which = static_cast<std::size_t>(served_.load()) % pictures_.size();
+            const QByteArray& body = pictures_[which];
+            SendAll(client, heads_[which].constData(), heads_[which].size());
+            SendAll(client, body.constData(), body.size() - 1);
             // The client reads and shows its progress meanwhile; then it waits for the last byte.
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
             LastByte last;
@@ -141,15 +150,15 @@ private:
                 const std::lock_guard lock(mutex_);
                 lastBytes_.push_back(last);
             }
-            SendAll(client, body.right(1));
+            SendAll(client, body.constData() + body.size() - 1, 1);
             ++served_;
             close(client);
         }
     }
-    static void SendAll(int fd, const QByteArray& data) {
+    static void SendAll(int fd, const char* data, qsizetype size) {
         qsizetype sent = 0;
-        while (sent < data.size()) {
-            const ssize_t n = send(fd, data.constData() + sent, static_cast<size_t>(data.size() - sent), MSG_NOSIGNAL);
+        while (sent < size) {
+            const ssize_t n = send(fd, data + sent, static_cast<size_t>(size - sent), MSG_NOSIGNAL);
             if (n <= 0) {
                 return;
             }
@@ -158,6 +167,7 @@ private:
     }
 
     std::vector<QByteArray> pictures_;
+    std::vector<QByteArray> heads_;
     clockid_t uiCpuClock_;
     int listener_ = -1;
     quint16 port_ = 0;
@@ -383,6 +393,14 @@ int RunMemory(int argc, char** argv) {
         // Every window has shown its picture and settled.
         WaitFor([] { return false; }, 2000);
         const long rss = vexa::bench::ResidentKib();
+        // Where the memory is, mapping by mapping, for a look at what a window costs.
+        if (const QByteArray smaps = qgetenv("VEXA_BENCH_SMAPS"); !smaps.isEmpty()) {
+            QFile in(QStringLiteral("/proc/self/smaps"));
+            QFile out(QString::fromLocal8Bit(smaps));
+            if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly)) {
+                out.write(in.readAll());
+            }
+        }
         malloc_trim(0);
         const long trimmed = vexa::bench::ResidentKib();
         result = QJsonObject{{"mode", "memory"},

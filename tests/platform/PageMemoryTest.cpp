@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <memory>
 #include <set>
 #include <sys/mman.h>
 #include <thread>
@@ -157,6 +159,32 @@ TEST_F(PageMemoryTest, NoBlockIsHandedToTwoOwnersAcrossThreads) {
     }
     EXPECT_FALSE(shared);
     EXPECT_LE(KeptPageBlocks(), kKeptPageBlocks);
+}
+
+long ResidentKib() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Freed small blocks below one still in use stay with the allocator until it is trimmed.
+TEST_F(PageMemoryTest, TrimmingGivesTheAllocatorsFreePagesBack) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator holds freed memory back on purpose";
+#endif
+    std::vector<std::unique_ptr<char[]>> blocks;
+    for (int i = 0; i < 4000; ++i) {
+        blocks.push_back(std::make_unique<char[]>(8000));
+        std::memset(blocks.back().get(), 1, 8000);
+    }
+    const auto last = std::move(blocks.back());
+    blocks.clear();
+    const long before = ResidentKib();
+    TrimAllocator();
+    EXPECT_LT(ResidentKib(), before - 16000) << "about 32 MB were freed";
+    EXPECT_EQ(last[7999], 1);
 }
 
 TEST_F(PageMemoryTest, NothingAskedIsNothingGiven) {

@@ -44,6 +44,8 @@ void CameraFeed::Judge(THttpCli& fetch, const QByteArray& body, std::uint32_t cr
     }
     CameraPicture picture;
     picture.jpeg = body;
+    // Kept as long as the picture is shown: without the room the body grew into as it arrived.
+    picture.jpeg.squeeze();
     picture.crc = crc;
     picture.ageOffset = fetch.AgeOffset;
     picture.startTime = fetch.StartTime;

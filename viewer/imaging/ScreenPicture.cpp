@@ -79,6 +79,7 @@ bool ScreenPicture::samePixels(const ScreenPicture& other) const {
 
 void ReleaseSparePictureMemory() {
     platform::ReleaseKeptPages();
+    platform::TrimAllocator();
 }
 
 ScreenPicture ToScreenPicture(const RgbPicture& picture) {

@@ -58,8 +58,8 @@ private:
     std::unique_ptr<std::uint8_t[], ScreenPictureRelease> bytes_;
 };
 
-// Gives the pages dropped pictures left for reuse back to the system: for a view that has let
-// its pictures go.
+// Gives the pages dropped pictures left for reuse, and the allocator's free pages, back to the
+// system: for a view that has let its pictures go.
 void ReleaseSparePictureMemory();
 
 // The same colours in the other layout.
