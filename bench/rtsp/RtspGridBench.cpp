@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
             QObject::connect(&cell->Feed(), &vexa::CameraFeed::pictureArrived, &app,
                              [&frames, &atCellSize, cell](const vexa::CameraPicture& picture) {
                                  ++frames;
-                                 if (picture.decoded && picture.decoded->width == cell->PictureSize().width() &&
-                                     picture.decoded->height == cell->PictureSize().height()) {
+                                 if (picture.frame && picture.frame->width() == cell->PictureSize().width() &&
+                                     picture.frame->height() == cell->PictureSize().height()) {
                                      ++atCellSize;
                                  }
                              });

@@ -18,7 +18,7 @@ public:
         QByteArray user;                           // set: the stream needs these credentials
         QByteArray password;
         QString auth = QStringLiteral("basic"); // or digest
-        double resizeAfter = 0;                 // seconds until the picture changes to resizeTo
+        double resizeAfter = 0;                 // seconds of stream until it changes to resizeTo
         QString resizeTo = QStringLiteral("480x360");
         double corrupt = 0;                        // chance of each coded byte being damaged
         QString pattern = QStringLiteral("smpte"); // still colour bars; "ball" moves

@@ -54,7 +54,7 @@ def main():
     parser.add_argument("--user")
     parser.add_argument("--password")
     parser.add_argument("--auth", choices=["basic", "digest"], default="basic")
-    parser.add_argument("--resize-after", type=float, default=0, help="seconds until the picture size changes")
+    parser.add_argument("--resize-after", type=float, default=0, help="seconds of stream until the picture size changes")
     parser.add_argument("--resize-to", default="480x360")
     parser.add_argument("--corrupt", type=float, default=0, help="chance of each byte being damaged")
     args = parser.parse_args()
@@ -76,14 +76,22 @@ def main():
     if args.resize_after > 0:
         width, height = args.resize_to.split("x")
 
+        # Counted in frames of the stream, not in seconds of the clock: a client that is slow to
+        # connect (a loaded machine) still sees the first size for as long, from its first frame.
+        frames_before = max(1, round(args.resize_after * args.fps))
+
         def on_configure(_factory, media):
             size = media.get_element().get_by_name("size")
+            seen = [0]
 
-            def resize():
+            def count(_pad, _info):
+                seen[0] += 1
+                if seen[0] < frames_before:
+                    return Gst.PadProbeReturn.OK
                 size.set_property("caps", Gst.Caps.from_string("video/x-raw,width={},height={}".format(width, height)))
-                return False
+                return Gst.PadProbeReturn.REMOVE
 
-            GLib.timeout_add(int(args.resize_after * 1000), resize)
+            size.get_static_pad("sink").add_probe(Gst.PadProbeType.BUFFER, count)
 
         factory.connect("media-configure", on_configure)
 

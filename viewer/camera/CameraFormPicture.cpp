@@ -6,6 +6,7 @@
 #include "viewer/camera/PictureBox.h"
 #include "viewer/camera/SelfResize.h"
 #include "viewer/camera/ViewLayout.h"
+#include "viewer/imaging/FrameInPlace.h"
 #include "viewer/imaging/Gamma.h"
 #include "viewer/imaging/JpegCodec.h"
 #include "viewer/imaging/QImageConvert.h"
@@ -23,7 +24,8 @@ bool TCameraForm::ShowPictureFile(const QString& fileName) {
 }
 
 bool TCameraForm::ShowPicture(CameraPicture picture) {
-    // The feed's pictures come decoded (at the size this view asked for); others are decoded here.
+    // The feed's pictures come decoded (at the size this view asked for; a video frame is
+    // converted only when it is painted); others are decoded here.
     const bool ok = picture.HoldsDecoded() || picture.Decode() != nullptr;
 
     if (ok) {
@@ -91,7 +93,7 @@ const ScreenPicture& TCameraForm::Painted() {
             painted_ = shown_.decoded;
         } else {
             painted_ = std::make_shared<const ScreenPicture>(
-                PaintedPicture({shown_.jpeg, shown_.decoded.get(), viewSize_, rescaled_, shownGamma_,
+                PaintedPicture({shown_.jpeg, shown_.AtHand().get(), viewSize_, rescaled_, shownGamma_,
                                 shown_.reduced.get(), shown_.fullSize}));
         }
     }
@@ -102,7 +104,7 @@ RgbPicture TCameraForm::Saved() const {
     if (viewSize_.empty()) {
         return {};
     }
-    return SavedPicture({shown_.jpeg, shown_.decoded.get(), viewSize_, rescaled_, shownGamma_});
+    return SavedPicture({shown_.jpeg, shown_.AtHand().get(), viewSize_, rescaled_, shownGamma_});
 }
 
 // Once painted, the picture is in the window's own buffer. The decoded copies stay a moment for
@@ -149,14 +151,22 @@ void TCameraForm::PaintBoxOnPaint(QPainter& painter, const QRect& clip) {
     if (Loading) {
         return;
     }
-    const ScreenPicture& shown = Painted();
-    if (shown.empty()) {
-        painter.fillRect(clip, palette().color(QPalette::Button));
-        return;
+    // A video frame shown as it came is converted straight into the window's buffer.
+    const bool inPlace = shown_.frame && !rescaled_ && shownGamma_ == kGammaNeutral &&
+                         PictureSize{shown_.frame->width(), shown_.frame->height()} == viewSize_ &&
+                         PaintFrameInPlace(painter, *shown_.frame, QPoint(0, 0));
+    QSize painted(viewSize_.width, viewSize_.height);
+    if (!inPlace) {
+        const ScreenPicture& shown = Painted();
+        if (shown.empty()) {
+            painter.fillRect(clip, palette().color(QPalette::Button));
+            return;
+        }
+        painter.drawImage(0, 0, ViewAsQImage(shown)); // the screen's own layout: a plain copy
+        painted = QSize(shown.width, shown.height);
     }
-    painter.drawImage(0, 0, ViewAsQImage(shown)); // the screen's own layout: a plain copy
     // Outside the picture (while a size change is on its way) the area is still ours to paint.
-    const QRegion rest = QRegion(clip) - QRegion(0, 0, shown.width, shown.height);
+    const QRegion rest = QRegion(clip) - QRegion(QRect(QPoint(0, 0), painted));
     for (const QRect& r : rest) {
         painter.fillRect(r, palette().color(QPalette::Button));
     }

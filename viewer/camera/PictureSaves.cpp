@@ -32,8 +32,10 @@ void PictureSaves::AutoSave(const CameraPicture& picture, const SettingsRecord& 
     input.StartTime = picture.startTime;
     input.Picture = picture.jpeg;
     // A stream's frame has no bytes of its own: it is coded only when it is really saved.
-    if (input.Picture.isEmpty() && picture.decoded && input.AutoSaveChecked && !input.AutoSaveMaster) {
-        input.Picture = EncodeJpeg(*picture.decoded, kStreamFrameQuality);
+    if (input.Picture.isEmpty() && input.AutoSaveChecked && !input.AutoSaveMaster) {
+        if (const std::shared_ptr<const ScreenPicture> decoded = picture.AtHand()) {
+            input.Picture = EncodeJpeg(*decoded, kStreamFrameQuality);
+        }
     }
     PictureNameFields fields;
     fields.SaveDir = folder_;

@@ -136,6 +136,8 @@ public:
     void SetSource(std::unique_ptr<FeedSource> source);
     void OfferPicture(CameraPicture candidate);
     void OfferFrame(std::shared_ptr<const ScreenPicture> frame, platform::DateTime ageOffset);
+    // A frame still to be converted: the views convert it where they show it.
+    void OfferFrame(std::shared_ptr<const VideoFrame> frame, platform::DateTime ageOffset);
     void ReportSource(const QString& text);
     // A check by the source that brought no picture, judged as a fetch's outcome would be.
     void JudgeSource(const FetchJudgement& judgement);
@@ -176,6 +178,7 @@ private:
     void Judge(THttpCli& fetch, const QByteArray& body, std::uint32_t crc);
     void Unchanged(const THttpCli* fetch, const QString& text);
     void TakeNewPicture(const THttpCli* fetch, CameraPicture picture);
+    void TakeFrame(CameraPicture picture, platform::DateTime ageOffset);
     void NoteRefusedCertificate(const THttpCli& fetch);
     bool StoreExtras(const CameraExtras& changed, QString* error);
     // Streams (CameraFeedStream.cpp).

@@ -82,6 +82,24 @@ void CameraFeed::OfferFrame(std::shared_ptr<const ScreenPicture> frame, platform
     }
     CameraPicture picture;
     picture.decoded = std::move(frame);
+    TakeFrame(std::move(picture), ageOffset);
+}
+
+void CameraFeed::OfferFrame(std::shared_ptr<const VideoFrame> frame, platform::DateTime ageOffset) {
+    if (!frame || frame->empty()) {
+        return;
+    }
+    // Judging compares pictures: only then is the frame converted here.
+    if (policy_.comparesFrames) {
+        OfferFrame(frame->Picture(), ageOffset);
+        return;
+    }
+    CameraPicture picture;
+    picture.frame = std::move(frame);
+    TakeFrame(std::move(picture), ageOffset);
+}
+
+void CameraFeed::TakeFrame(CameraPicture picture, platform::DateTime ageOffset) {
     picture.ageOffset = ageOffset;
     picture.startTime = platform::Now();
     picture.autoSaves = frameSaveDue_;
@@ -142,6 +160,7 @@ void CameraFeed::TakeNewPicture(const THttpCli* fetch, CameraPicture picture) {
     // The feed keeps the bytes; the decoded picture belongs to the views that show it.
     picture_.decoded.reset();
     picture_.reduced.reset();
+    picture_.frame.reset();
     emit pictureArrived(picture);
 }
 

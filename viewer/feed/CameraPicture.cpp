@@ -30,14 +30,29 @@ PictureSize CameraPicture::Size() const {
     if (!fullSize.empty()) {
         return fullSize;
     }
-    return decoded ? PictureSize{decoded->width, decoded->height} : PictureSize{};
+    if (decoded) {
+        return {decoded->width, decoded->height};
+    }
+    return frame ? PictureSize{frame->width(), frame->height()} : PictureSize{};
 }
 
 std::shared_ptr<const ScreenPicture> CameraPicture::Decode(QString* error) {
-    if (!decoded) {
+    if (!decoded && frame) {
+        decoded = frame->Picture();
+        if (!decoded && error != nullptr) {
+            *error = QStringLiteral("bad image");
+        }
+    } else if (!decoded) {
         Take(*this, DecodeJpegForScreen(jpeg), error);
     }
     return decoded;
+}
+
+std::shared_ptr<const ScreenPicture> CameraPicture::AtHand() const {
+    if (decoded || !frame) {
+        return decoded;
+    }
+    return frame->Picture();
 }
 
 bool CameraPicture::DecodeAtLeast(PictureSize atLeast, QString* error) {

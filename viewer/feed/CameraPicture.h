@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "viewer/imaging/JpegCodec.h"
 #include "viewer/imaging/ScreenPicture.h"
+#include "viewer/imaging/VideoFrame.h"
 #include "viewer/util/AgeText.h"
 
 #include <QByteArray>
@@ -24,19 +25,26 @@ struct CameraPicture {
     std::shared_ptr<const ScreenPicture> decoded;   // at full size; null until decoded so
     std::shared_ptr<const ScreenPicture> reduced;   // at 1/2, 1/4 or 1/8 of it; null unless decoded so
     PictureSize fullSize;                           // upright, once decoded at any size
+    // A video frame not converted yet (converted only where it is shown), else null.
+    std::shared_ptr<const VideoFrame> frame;
     // Auto save writes it: every fetched picture, but of a stream only the first frame of each
     // refresh interval.
     bool autoSaves = true;
 
     bool empty() const { return jpeg.isEmpty(); }
-    bool HoldsDecoded() const { return decoded || reduced; }
-    // Its upright size at full scale (of a frame that came decoded, that picture's); empty when
-    // nothing was decoded yet.
+    // A video frame counts: it is decoded, only not converted yet.
+    bool HoldsDecoded() const { return decoded || reduced || frame; }
+    // Its upright size at full scale (of a frame that came decoded, that picture's or the
+    // frame's); empty when nothing was decoded yet.
     PictureSize Size() const;
 
-    // The decoded picture at full size: the one held, else decoded now from the bytes (and then
-    // held). Null with the reason in `error` when the bytes are no picture.
+    // The decoded picture at full size: the one held, else decoded now from the bytes or
+    // converted from the frame (and then held). Null with the reason in `error` when the bytes
+    // are no picture.
     std::shared_ptr<const ScreenPicture> Decode(QString* error = nullptr);
+    // The full-size picture at hand without decoding bytes: the one held, else the frame
+    // converted (the frame keeps it); null when there is neither.
+    std::shared_ptr<const ScreenPicture> AtHand() const;
     // Decodes the bytes once, at the smallest of the decoder's scalings that still covers
     // `atLeast` (at full size for an empty one), and holds the result as `decoded` or `reduced`.
     // Every byte of the picture data is read at any scaling, so the bytes pass or fail exactly as

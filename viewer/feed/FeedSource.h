@@ -13,7 +13,8 @@ class CameraFeed;
 //
 //   CameraFeed::OfferPicture(CameraPicture)  a complete JPEG, judged by its checksum like a
 //                                            fetched body (same bytes: "same image")
-//   CameraFeed::OfferFrame(shared decoded)   a picture decoded already; always new
+//   CameraFeed::OfferFrame(shared decoded)   a picture decoded already, or a video frame the
+//                                            views convert where they show it; always new
 //   CameraFeed::ReportSource(text)           a status text ("streaming ...", "timeout")
 //
 // Nothing here blocks: a source that waits does it on a thread of its own and hands over only

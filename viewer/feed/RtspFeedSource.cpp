@@ -71,12 +71,12 @@ void RtspFeedSource::FrameReady() {
     if (!source_ || feed_ == nullptr) {
         return;
     }
-    // Converted only now, at the size the views show it; frames that came meanwhile were
-    // dropped unconverted.
+    // Converted only where a view shows it, at the size the views show it; frames that came
+    // meanwhile were dropped unconverted.
     const QSize box = feed_->FrameBox();
-    auto picture = std::make_shared<ScreenPicture>(source_->takePicture(box.width(), box.height()));
+    std::shared_ptr<const VideoFrame> frame = source_->takeFrame(box.width(), box.height());
     const Delivering scope(delivering_);
-    feed_->OfferFrame(std::move(picture), FreshAge());
+    feed_->OfferFrame(std::move(frame), FreshAge());
 }
 
 void RtspFeedSource::StatusChanged(const RtspStatus& status) {

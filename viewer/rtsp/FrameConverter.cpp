@@ -21,7 +21,7 @@ FrameConverter::~FrameConverter() {
     sws_freeContext(scaler_);
 }
 
-bool FrameConverter::Prepare(const AVFrame& frame, int fitWidth, int fitHeight, int format, int& width, int& height) {
+bool FrameConverter::FitSize(const AVFrame& frame, int fitWidth, int fitHeight, int& width, int& height) {
     if (frame.width <= 0 || frame.height <= 0 || frame.format < 0) {
         return false;
     }
@@ -31,6 +31,13 @@ bool FrameConverter::Prepare(const AVFrame& frame, int fitWidth, int fitHeight, 
         const double scale = std::min(double(fitWidth) / width, double(fitHeight) / height);
         width = std::max(1, static_cast<int>(width * scale + 0.5));
         height = std::max(1, static_cast<int>(height * scale + 0.5));
+    }
+    return true;
+}
+
+bool FrameConverter::Prepare(const AVFrame& frame, int width, int height, int format) {
+    if (frame.width <= 0 || frame.height <= 0 || frame.format < 0 || width <= 0 || height <= 0) {
+        return false;
     }
     // Point sampling costs nothing extra when only the colours change.
     const int flags = (width == frame.width && height == frame.height) ? SWS_POINT : SWS_AREA;
@@ -48,7 +55,7 @@ bool FrameConverter::Run(const AVFrame& frame, std::uint8_t* pixels, int stride,
 RgbPicture FrameConverter::convert(const AVFrame& frame, int fitWidth, int fitHeight) {
     int width = 0;
     int height = 0;
-    if (!Prepare(frame, fitWidth, fitHeight, AV_PIX_FMT_RGB24, width, height)) {
+    if (!FitSize(frame, fitWidth, fitHeight, width, height) || !Prepare(frame, width, height, AV_PIX_FMT_RGB24)) {
         return {};
     }
     RgbPicture picture;
@@ -65,21 +72,28 @@ RgbPicture FrameConverter::convert(const AVFrame& frame, int fitWidth, int fitHe
 ScreenPicture FrameConverter::convertForScreen(const AVFrame& frame, int fitWidth, int fitHeight) {
     int width = 0;
     int height = 0;
-    // AV_PIX_FMT_RGB32 is 0xAARRGGBB in the machine's byte order, with an opaque alpha for
-    // frames that have none: the screen's layout.
-    if (!Prepare(frame, fitWidth, fitHeight, AV_PIX_FMT_RGB32, width, height)) {
+    if (!FitSize(frame, fitWidth, fitHeight, width, height)) {
         return {};
     }
     try {
         // A screen picture has room after its last row for the converter's whole blocks.
         ScreenPicture picture = ScreenPicture::ToOverwrite(width, height);
-        if (!Run(frame, picture.row(0), picture.stride, height)) {
+        if (!convertInto(frame, width, height, picture.row(0), picture.stride)) {
             return {};
         }
         return picture;
     } catch (const std::bad_alloc&) {
         return {};
     }
+}
+
+bool FrameConverter::convertInto(const AVFrame& frame, int width, int height, std::uint8_t* rows, int stride) {
+    // AV_PIX_FMT_RGB32 is 0xAARRGGBB in the machine's byte order, with an opaque alpha for
+    // frames that have none: the screen's layout.
+    if (rows == nullptr || stride < 4 * width || !Prepare(frame, width, height, AV_PIX_FMT_RGB32)) {
+        return false;
+    }
+    return Run(frame, rows, stride, height);
 }
 
 } // namespace vexa

@@ -23,6 +23,26 @@ namespace {
 std::atomic<std::uint64_t> gDecoded{0};
 std::atomic<std::uint64_t> gConverted{0};
 
+// A frame in the decoder's layout until a view converts it, at the size fitted when it was
+// taken. Holding it keeps one of the decoder's own buffers, which the decoder reuses once the
+// frame goes.
+class DecodedFrame final : public VideoFrame {
+public:
+    DecodedFrame(FramePtr frame, int width, int height, std::shared_ptr<FrameConverter> converter)
+        : VideoFrame(width, height), frame_(std::move(frame)), converter_(std::move(converter)) {}
+
+protected:
+    bool Convert(std::uint8_t* rows, int stride) const override {
+        gConverted.fetch_add(1, std::memory_order_relaxed);
+        return converter_->convertInto(*frame_, width(), height(), rows, stride);
+    }
+    bool ExactRows() const override { return width() % FrameConverter::kExactWidthStep == 0; }
+
+private:
+    FramePtr frame_;
+    std::shared_ptr<FrameConverter> converter_;
+};
+
 } // namespace
 
 // What the worker and the source share. The worker keeps it alive for as long as it runs, so a
@@ -221,18 +241,33 @@ bool RtspSource::running() const {
     return !shared_->done;
 }
 
-ScreenPicture RtspSource::takePicture(int fitWidth, int fitHeight) {
+FramePtr RtspSource::takePending() {
     FramePtr frame;
     if (shared_) {
         std::lock_guard lock(shared_->mutex);
         frame = std::move(shared_->pending);
         shared_->announced = false;
     }
+    return frame;
+}
+
+ScreenPicture RtspSource::takePicture(int fitWidth, int fitHeight) {
+    const FramePtr frame = takePending();
     if (!frame) {
         return {};
     }
     gConverted.fetch_add(1, std::memory_order_relaxed);
-    return converter_.convertForScreen(*frame, fitWidth, fitHeight);
+    return converter_->convertForScreen(*frame, fitWidth, fitHeight);
+}
+
+std::shared_ptr<const VideoFrame> RtspSource::takeFrame(int fitWidth, int fitHeight) {
+    FramePtr frame = takePending();
+    int width = 0;
+    int height = 0;
+    if (!frame || !FrameConverter::FitSize(*frame, fitWidth, fitHeight, width, height)) {
+        return nullptr;
+    }
+    return std::make_shared<const DecodedFrame>(std::move(frame), width, height, converter_);
 }
 
 bool RtspSource::hasFrame() const {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "viewer/imaging/ScreenPicture.h"
+#include "viewer/imaging/VideoFrame.h"
+#include "viewer/rtsp/AvHandles.h"
 #include "viewer/rtsp/FrameConverter.h"
 #include "viewer/rtsp/RtspRequest.h"
 #include "viewer/rtsp/RtspStatus.h"
@@ -38,6 +40,9 @@ public:
     // The newest frame as a picture, shrunk to fit into fitWidth × fitHeight when given; an
     // empty picture when no frame waits.
     ScreenPicture takePicture(int fitWidth = 0, int fitHeight = 0);
+    // The newest frame as it was decoded, to be converted (shrunk the same way) only where it is
+    // shown; null when no frame waits. It may outlive the source.
+    std::shared_ptr<const VideoFrame> takeFrame(int fitWidth = 0, int fitHeight = 0);
     bool hasFrame() const;
 
     const RtspStatus& status() const { return status_; }
@@ -55,17 +60,20 @@ signals:
 private:
     struct Shared;
     void onStatus(const RtspStatus& status);
+    FramePtr takePending();
 
     RtspRequest request_;
     Mode mode_;
     std::shared_ptr<Shared> shared_;
-    FrameConverter converter_;
+    // Shared with the frames handed out, which convert on this thread too.
+    std::shared_ptr<FrameConverter> converter_ = std::make_shared<FrameConverter>();
     RtspStatus status_;
     std::uint64_t generation_ = 0;
 };
 
-// Frames decoded, and frames converted into pictures, by every source of the process so far:
-// a benchmark tells from them that frames nobody took were never converted.
+// Frames decoded, and conversions of frames into pictures (a frame converted each time it is
+// painted counts each time), by every source of the process so far: a benchmark tells from
+// them that frames nobody showed were never converted.
 std::uint64_t RtspFramesDecoded();
 std::uint64_t RtspFramesConverted();
 

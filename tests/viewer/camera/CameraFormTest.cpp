@@ -22,6 +22,7 @@
 #include "viewer/imaging/JpegCodec.h"
 #include "viewer/imaging/QImageConvert.h"
 #include "viewer/imaging/ScalePicture.h"
+#include "viewer/imaging/VideoFrame.h"
 #include "viewer/net/HttpEngine.h"
 #include "viewer/paths/AppPaths.h"
 #include "viewer/util/DateTime.h"
@@ -856,6 +857,63 @@ TEST_F(CameraWindowTest, AFrameThatCameDecodedIsKept) {
     EXPECT_TRUE(form.HoldsDecodedPicture());
     SetGamma(form, 40);
     EXPECT_TRUE(PaintedPicture(form).samePixels(ApplyGamma(frame, 40)));
+}
+
+// A video frame still in its decoder's layout, which converts into the picture it holds.
+class HeldFrame final : public VideoFrame {
+public:
+    explicit HeldFrame(const RgbPicture& picture)
+        : VideoFrame(picture.width, picture.height), picture_(ToScreenPicture(picture)) {}
+    mutable int conversions = 0;
+
+protected:
+    bool Convert(std::uint8_t* rows, int stride) const override {
+        ++conversions;
+        for (int y = 0; y < height(); ++y) {
+            std::copy_n(picture_.row(y), 4 * width(), rows + static_cast<std::ptrdiff_t>(y) * stride);
+        }
+        return true;
+    }
+    bool ExactRows() const override { return true; }
+
+private:
+    ScreenPicture picture_;
+};
+
+// Shown as it came, a frame is converted straight into the buffer the window paints, each time
+// it is painted and not before (auto save is off: nothing codes it); through a gamma its
+// picture is made once; Save As writes it.
+TEST_F(CameraWindowTest, AVideoFrameIsConvertedWhereItIsPainted) {
+    CameraRecord camera = Camera(QStringLiteral("missing.jpg"));
+    camera.ASave = false;
+    TCameraForm& form = Open(camera);
+    const RgbPicture pixels = test::TexturedPicture(240, 176, 5);
+    const auto frame = std::make_shared<HeldFrame>(pixels);
+    CameraPicture picture;
+    picture.frame = frame;
+    emit form.Feed().pictureArrived(picture);
+    EXPECT_EQ(frame->conversions, 0) << "converted before it was painted";
+    EXPECT_EQ(form.Picture().width, 240);
+    EXPECT_EQ(form.Picture().height, 176);
+    QWidget* box = PaintBoxOf(form);
+    for (int paint = 1; paint <= 2; ++paint) {
+        QImage buffer(box->size(), QImage::Format_RGB32);
+        buffer.fill(Qt::black);
+        box->render(&buffer);
+        EXPECT_EQ(frame->conversions, paint) << "converted for each paint, no picture kept between";
+        EXPECT_TRUE(FromQImage(buffer.copy(0, 0, 240, 176)).samePixels(pixels));
+    }
+
+    SetGamma(form, 40);
+    EXPECT_TRUE(PaintedPicture(form).samePixels(ApplyGamma(pixels, 40)));
+    const int conversions = frame->conversions;
+    EXPECT_TRUE(PaintedPicture(form).samePixels(ApplyGamma(pixels, 40)));
+    EXPECT_EQ(frame->conversions, conversions) << "the frame's picture is kept";
+
+    const QString target = dir_.file(QStringLiteral("frame.jpg"));
+    PictureSaveDialog::SetAnswerForTest([&](const PictureSaveDialog&) { return std::optional<QString>(target); });
+    MenuItem(form, "PSaveAs")->trigger();
+    EXPECT_EQ(ReadAll(target), EncodeJpeg(ApplyGamma(pixels, 40), kSaveQuality));
 }
 
 // Save As writes what it always wrote: the picture rescaled from its own size, through the gamma.

@@ -7,6 +7,7 @@
 #include "tests/support/RtspPeers.h"
 #include "tests/support/ScriptedServer.h"
 #include "viewer/feed/RtspFeedSource.h"
+#include "viewer/rtsp/RtspSource.h"
 #include "viewer/rtsp/RtspStatus.h"
 #include "viewer/storage/SettingsRecord.h"
 #include "viewer/util/DateTime.h"
@@ -88,13 +89,16 @@ TEST_F(RtspFeedTest, AWindowGetsEveryFrameAndAutoSaveOnePerInterval) {
     GstRtspPeer server(GstRtspPeer::Options{});
     ASSERT_TRUE(server.start()) << server.error().toStdString();
     auto feed = MakeFeed(FeedPolicy::Window(), server.url());
+    const std::uint64_t convertedBefore = RtspFramesConverted();
     feed->Start(0);
     ASSERT_TRUE(RunEventsUntil([&] { return seen_.pictures.size() >= 4; }, 15000))
         << seen_.texts.join('|').toStdString();
+    EXPECT_EQ(RtspFramesConverted(), convertedBefore) << "nothing showed them, so nothing converted them";
     for (const CameraPicture& picture : seen_.pictures) {
-        ASSERT_TRUE(picture.decoded);
-        EXPECT_EQ(picture.decoded->width, 320);
-        EXPECT_EQ(picture.decoded->height, 240);
+        ASSERT_TRUE(picture.frame);
+        EXPECT_FALSE(picture.decoded);
+        EXPECT_EQ(picture.frame->width(), 320);
+        EXPECT_EQ(picture.frame->height(), 240);
         EXPECT_TRUE(picture.jpeg.isEmpty()) << "frames are coded only when saved";
         EXPECT_NEAR((platform::Now() + picture.ageOffset) * kSecondsPerDay, 0, 5) << "a frame is fresh";
     }
@@ -102,6 +106,13 @@ TEST_F(RtspFeedTest, AWindowGetsEveryFrameAndAutoSaveOnePerInterval) {
     EXPECT_FALSE(seen_.pictures[1].autoSaves);
     EXPECT_FALSE(seen_.pictures[2].autoSaves);
     EXPECT_TRUE(SawText(QStringLiteral("streaming H.264 320×240"))) << seen_.texts.join('|').toStdString();
+    // Wanted, a frame converts once and keeps its picture.
+    const std::shared_ptr<const ScreenPicture> converted = seen_.pictures.back().AtHand();
+    ASSERT_TRUE(converted);
+    EXPECT_EQ(converted->width, 320);
+    EXPECT_EQ(converted->height, 240);
+    EXPECT_EQ(seen_.pictures.back().AtHand(), converted);
+    EXPECT_EQ(RtspFramesConverted(), convertedBefore + 1);
 
     // The next interval's first frame is saved again, the rest of it not.
     const std::size_t before = seen_.pictures.size();
@@ -137,8 +148,10 @@ TEST_F(RtspFeedTest, FramesComeConvertedAtTheSizeTheViewsShowThem) {
         const std::size_t before = seen_.pictures.size();
         EXPECT_TRUE(RunEventsUntil([&] { return seen_.pictures.size() >= before + 2; }, 15000))
             << seen_.texts.join('|').toStdString();
-        const ScreenPicture& frame = *seen_.pictures.back().decoded;
-        return QSize(frame.width, frame.height);
+        const std::shared_ptr<const ScreenPicture> frame = seen_.pictures.back().AtHand();
+        EXPECT_EQ(QSize(frame->width, frame->height),
+                  QSize(seen_.pictures.back().frame->width(), seen_.pictures.back().frame->height()));
+        return QSize(frame->width, frame->height);
     };
     EXPECT_EQ(nextSize(), QSize(133, 100)) << "fits 160 × 100, the shape kept";
     feed->Join(&window, 0);
@@ -162,7 +175,7 @@ TEST_F(RtspFeedTest, BothServersFeedTheWindowAndTheMonitor) {
         ASSERT_TRUE(RunEventsUntil([&] { return seen_.pictures.size() >= 5; }, 15000))
             << seen_.texts.join('|').toStdString();
         EXPECT_TRUE(SawText(QStringLiteral("streaming H.264 320×240"))) << seen_.texts.join('|').toStdString();
-        EXPECT_EQ(seen_.pictures.front().decoded->width, 320);
+        EXPECT_EQ(seen_.pictures.front().Size(), (PictureSize{320, 240}));
         window->Stop();
 
         seen_ = Seen{};

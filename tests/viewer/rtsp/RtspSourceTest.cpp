@@ -202,8 +202,11 @@ TEST(RtspSource, RecoversWhenTheServerComesBack) {
 }
 
 TEST(RtspSource, FollowsAChangeOfPictureSize) {
+    // The server changes the size after 3 s of stream. Probing takes the first half second
+    // (its frames are not kept) and the first picture waits for the next key frame, a second
+    // in: that leaves two seconds of the first size, however slowly the peers start.
     GstRtspPeer::Options options;
-    options.resizeAfter = 1.5;
+    options.resizeAfter = 3;
     GstRtspPeer server(options);
     ASSERT_TRUE(server.start()) << server.error().toStdString();
     RtspSource source(Request(server.url()));
@@ -216,7 +219,7 @@ TEST(RtspSource, FollowsAChangeOfPictureSize) {
             }
             return last.width == 480;
         },
-        10000));
+        15000));
     EXPECT_EQ(last.height, 360);
     ExpectColourBars(last);
     EXPECT_EQ(source.status().info.width, 480);
