@@ -197,20 +197,6 @@ VEXA_AVX2 void VerticalBytesAvx2(const Picture& work, Picture& destination, cons
     }
 }
 
-// Two pixels, one from each row, as eight floats.
-VEXA_AVX2 inline __m256 LoadPixelPair(const std::uint8_t* a, const std::uint8_t* b) {
-    const __m128i both = _mm_unpacklo_epi32(_mm_loadu_si32(a), _mm_loadu_si32(b));
-    return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(both));
-}
-
-VEXA_AVX2 inline void StorePixelPair(__m256 sums, std::uint8_t* a, std::uint8_t* b) {
-    const __m256i ints = ToInts(sums);
-    const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(ints), _mm256_extracti128_si256(ints, 1));
-    const __m128i bytes = _mm_packus_epi16(words, words);
-    _mm_storeu_si32(a, bytes);
-    _mm_storeu_si32(b, _mm_srli_si128(bytes, 4));
-}
-
 } // namespace
 
 VEXA_AVX2 void VerticalPassAvx2(const RgbPicture& work, RgbPicture& destination, const Contributions& rows) {
@@ -221,25 +207,58 @@ VEXA_AVX2 void VerticalPassAvx2(const ScreenPicture& work, ScreenPicture& destin
     VerticalBytesAvx2(work, destination, rows, 4);
 }
 
-// Four rows at a time: a pixel's four bytes of two rows fill a vector, and every destination
-// column's index and weight serve all four rows. A pad's sum lands in the work picture only;
-// the vertical pass makes the pads opaque.
+// As the 24-bit pass, eight rows at a time: a pixel's three colours lie side by side for the
+// eight rows. Pads are neither read nor summed; the work picture's are opaque.
 VEXA_AVX2 void HorizontalPassAvx2(const ScreenPicture& source, ScreenPicture& work, const Contributions& columns) {
+    const int inBytes = 4 * source.width;
+    const int outBytes = 4 * work.width;
+    std::vector<std::uint8_t> across(static_cast<std::size_t>(inBytes) * kLanes);
+    std::vector<std::uint8_t> sums(static_cast<std::size_t>(outBytes) * kLanes);
+    const __m256i opaque = _mm256_set1_epi32(255);
     int y = 0;
-    for (; y + 4 <= source.height; y += 4) {
-        const std::uint8_t* in[4] = {source.row(y), source.row(y + 1), source.row(y + 2), source.row(y + 3)};
-        std::uint8_t* out[4] = {work.row(y), work.row(y + 1), work.row(y + 2), work.row(y + 3)};
-        for (int i = 0; i < columns.count; ++i) {
-            __m256 upper = _mm256_setzero_ps();
-            __m256 lower = _mm256_setzero_ps();
-            for (int k = columns.first[i]; k < columns.first[i + 1]; ++k) {
-                const int at = 4 * columns.index[k];
-                const __m256 w = _mm256_set1_ps(columns.weight[k]);
-                upper = _mm256_add_ps(upper, _mm256_mul_ps(w, LoadPixelPair(in[0] + at, in[1] + at)));
-                lower = _mm256_add_ps(lower, _mm256_mul_ps(w, LoadPixelPair(in[2] + at, in[3] + at)));
+    for (; y + kLanes <= source.height; y += kLanes) {
+        const std::uint8_t* in[kLanes];
+        std::uint8_t* out[kLanes];
+        for (int l = 0; l < kLanes; ++l) {
+            in[l] = source.row(y + l);
+            out[l] = work.row(y + l);
+        }
+        int b = 0;
+        for (; b + 16 <= inBytes; b += 16) {
+            Transpose8x16(in, b, across.data() + b * kLanes);
+        }
+        for (; b < inBytes; ++b) {
+            for (int l = 0; l < kLanes; ++l) {
+                across[b * kLanes + l] = in[l][b];
             }
-            StorePixelPair(upper, out[0] + 4 * i, out[1] + 4 * i);
-            StorePixelPair(lower, out[2] + 4 * i, out[3] + 4 * i);
+        }
+        for (int i = 0; i < columns.count; ++i) {
+            __m256 r = _mm256_setzero_ps();
+            __m256 g = _mm256_setzero_ps();
+            __m256 bl = _mm256_setzero_ps();
+            for (int k = columns.first[i]; k < columns.first[i + 1]; ++k) {
+                const std::uint8_t* p = across.data() + 32 * columns.index[k];
+                const __m256 w = _mm256_set1_ps(columns.weight[k]);
+                r = _mm256_add_ps(r, _mm256_mul_ps(w, LoadBytes8(p + 8 * ScreenLayout::kRed)));
+                g = _mm256_add_ps(g, _mm256_mul_ps(w, LoadBytes8(p + 8 * ScreenLayout::kGreen)));
+                bl = _mm256_add_ps(bl, _mm256_mul_ps(w, LoadBytes8(p + 8 * ScreenLayout::kBlue)));
+            }
+            __m256i bytes[4];
+            bytes[ScreenLayout::kRed] = ToInts(r);
+            bytes[ScreenLayout::kGreen] = ToInts(g);
+            bytes[ScreenLayout::kBlue] = ToInts(bl);
+            bytes[ScreenLayout::kPad] = opaque;
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums.data() + 32 * i),
+                                PackBytes(bytes[0], bytes[1], bytes[2], bytes[3]));
+        }
+        b = 0;
+        for (; b + 16 <= outBytes; b += 16) {
+            Transpose16x8(sums.data() + b * kLanes, out, b);
+        }
+        for (; b < outBytes; ++b) {
+            for (int l = 0; l < kLanes; ++l) {
+                out[l][b] = sums[b * kLanes + l];
+            }
         }
     }
     for (; y < source.height; ++y) {
