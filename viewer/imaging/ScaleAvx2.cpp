@@ -98,16 +98,49 @@ VEXA_AVX2 inline __m256i PackBytes(__m256i a, __m256i b, __m256i c, __m256i d) {
     return _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
 }
 
-} // namespace
+// The two layouts the horizontal pass writes: where a pixel's colours lie and what fills the
+// rest of the 32 bytes stored per destination column.
+struct RgbColumns {
+    static constexpr int kBytes = 3;
+    static constexpr int kRed = 0;
+    static constexpr int kGreen = 1;
+    static constexpr int kBlue = 2;
+    // 24 bytes matter; the last 8 run into the next column's (or the room left at the end).
+    VEXA_AVX2 static __m256i Pack(__m256i r, __m256i g, __m256i b) { return PackBytes(r, g, b, b); }
+    static void PlainRow(const std::uint8_t* in, std::uint8_t* out, const Contributions& columns) {
+        HorizontalRowPlain(in, out, columns);
+    }
+};
+
+struct ScreenColumns {
+    static constexpr int kBytes = 4;
+    static constexpr int kRed = ScreenLayout::kRed;
+    static constexpr int kGreen = ScreenLayout::kGreen;
+    static constexpr int kBlue = ScreenLayout::kBlue;
+    VEXA_AVX2 static __m256i Pack(__m256i r, __m256i g, __m256i b) {
+        __m256i bytes[4];
+        bytes[ScreenLayout::kRed] = r;
+        bytes[ScreenLayout::kGreen] = g;
+        bytes[ScreenLayout::kBlue] = b;
+        bytes[ScreenLayout::kPad] = _mm256_set1_epi32(255);
+        return PackBytes(bytes[0], bytes[1], bytes[2], bytes[3]);
+    }
+    static void PlainRow(const std::uint8_t* in, std::uint8_t* out, const Contributions& columns) {
+        HorizontalRowPlain(in, out, columns, ScreenLayout{});
+    }
+};
 
 // Eight source rows at a time are transposed so that the eight values of one byte position lie
 // side by side; every destination column then shares one index and weight across the lanes.
-VEXA_AVX2 void HorizontalPassAvx2(const RgbPicture& source, RgbPicture& work, const Contributions& columns) {
-    const int inBytes = 3 * source.width;
-    const int outBytes = 3 * work.width;
-    // Room for the last 32-byte store of a column's 24 bytes.
+// Pads of the screen layout are neither read nor summed; the work picture's are opaque.
+template <class Columns, class Picture>
+VEXA_AVX2 void HorizontalBytesAvx2(const Picture& source, Picture& work, const Contributions& columns) {
+    constexpr int kPixel = Columns::kBytes * kLanes;
+    const int inBytes = Columns::kBytes * source.width;
+    const int outBytes = Columns::kBytes * work.width;
     std::vector<std::uint8_t> across(static_cast<std::size_t>(inBytes) * kLanes);
-    std::vector<std::uint8_t> sums(static_cast<std::size_t>(outBytes) * kLanes + 8);
+    // Room for the last 32-byte store of a column.
+    std::vector<std::uint8_t> sums(static_cast<std::size_t>(outBytes) * kLanes + 32 - kPixel);
     int y = 0;
     for (; y + kLanes <= source.height; y += kLanes) {
         const std::uint8_t* in[kLanes];
@@ -130,15 +163,14 @@ VEXA_AVX2 void HorizontalPassAvx2(const RgbPicture& source, RgbPicture& work, co
             __m256 g = _mm256_setzero_ps();
             __m256 bl = _mm256_setzero_ps();
             for (int k = columns.first[i]; k < columns.first[i + 1]; ++k) {
-                const std::uint8_t* p = across.data() + 24 * columns.index[k];
+                const std::uint8_t* p = across.data() + kPixel * columns.index[k];
                 const __m256 w = _mm256_set1_ps(columns.weight[k]);
-                r = _mm256_add_ps(r, _mm256_mul_ps(w, LoadBytes8(p)));
-                g = _mm256_add_ps(g, _mm256_mul_ps(w, LoadBytes8(p + 8)));
-                bl = _mm256_add_ps(bl, _mm256_mul_ps(w, LoadBytes8(p + 16)));
+                r = _mm256_add_ps(r, _mm256_mul_ps(w, LoadBytes8(p + kLanes * Columns::kRed)));
+                g = _mm256_add_ps(g, _mm256_mul_ps(w, LoadBytes8(p + kLanes * Columns::kGreen)));
+                bl = _mm256_add_ps(bl, _mm256_mul_ps(w, LoadBytes8(p + kLanes * Columns::kBlue)));
             }
-            const __m256i bi = ToInts(bl);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums.data() + 24 * i),
-                                PackBytes(ToInts(r), ToInts(g), bi, bi));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums.data() + kPixel * i),
+                                Columns::Pack(ToInts(r), ToInts(g), ToInts(bl)));
         }
         b = 0;
         for (; b + 16 <= outBytes; b += 16) {
@@ -151,8 +183,18 @@ VEXA_AVX2 void HorizontalPassAvx2(const RgbPicture& source, RgbPicture& work, co
         }
     }
     for (; y < source.height; ++y) {
-        HorizontalRowPlain(source.row(y), work.row(y), columns);
+        Columns::PlainRow(source.row(y), work.row(y), columns);
     }
+}
+
+} // namespace
+
+VEXA_AVX2 void HorizontalPassAvx2(const RgbPicture& source, RgbPicture& work, const Contributions& columns) {
+    HorizontalBytesAvx2<RgbColumns>(source, work, columns);
+}
+
+VEXA_AVX2 void HorizontalPassAvx2(const ScreenPicture& source, ScreenPicture& work, const Contributions& columns) {
+    HorizontalBytesAvx2<ScreenColumns>(source, work, columns);
 }
 
 namespace {
@@ -205,65 +247,6 @@ VEXA_AVX2 void VerticalPassAvx2(const RgbPicture& work, RgbPicture& destination,
 
 VEXA_AVX2 void VerticalPassAvx2(const ScreenPicture& work, ScreenPicture& destination, const Contributions& rows) {
     VerticalBytesAvx2(work, destination, rows, 4);
-}
-
-// As the 24-bit pass, eight rows at a time: a pixel's three colours lie side by side for the
-// eight rows. Pads are neither read nor summed; the work picture's are opaque.
-VEXA_AVX2 void HorizontalPassAvx2(const ScreenPicture& source, ScreenPicture& work, const Contributions& columns) {
-    const int inBytes = 4 * source.width;
-    const int outBytes = 4 * work.width;
-    std::vector<std::uint8_t> across(static_cast<std::size_t>(inBytes) * kLanes);
-    std::vector<std::uint8_t> sums(static_cast<std::size_t>(outBytes) * kLanes);
-    const __m256i opaque = _mm256_set1_epi32(255);
-    int y = 0;
-    for (; y + kLanes <= source.height; y += kLanes) {
-        const std::uint8_t* in[kLanes];
-        std::uint8_t* out[kLanes];
-        for (int l = 0; l < kLanes; ++l) {
-            in[l] = source.row(y + l);
-            out[l] = work.row(y + l);
-        }
-        int b = 0;
-        for (; b + 16 <= inBytes; b += 16) {
-            Transpose8x16(in, b, across.data() + b * kLanes);
-        }
-        for (; b < inBytes; ++b) {
-            for (int l = 0; l < kLanes; ++l) {
-                across[b * kLanes + l] = in[l][b];
-            }
-        }
-        for (int i = 0; i < columns.count; ++i) {
-            __m256 r = _mm256_setzero_ps();
-            __m256 g = _mm256_setzero_ps();
-            __m256 bl = _mm256_setzero_ps();
-            for (int k = columns.first[i]; k < columns.first[i + 1]; ++k) {
-                const std::uint8_t* p = across.data() + 32 * columns.index[k];
-                const __m256 w = _mm256_set1_ps(columns.weight[k]);
-                r = _mm256_add_ps(r, _mm256_mul_ps(w, LoadBytes8(p + 8 * ScreenLayout::kRed)));
-                g = _mm256_add_ps(g, _mm256_mul_ps(w, LoadBytes8(p + 8 * ScreenLayout::kGreen)));
-                bl = _mm256_add_ps(bl, _mm256_mul_ps(w, LoadBytes8(p + 8 * ScreenLayout::kBlue)));
-            }
-            __m256i bytes[4];
-            bytes[ScreenLayout::kRed] = ToInts(r);
-            bytes[ScreenLayout::kGreen] = ToInts(g);
-            bytes[ScreenLayout::kBlue] = ToInts(bl);
-            bytes[ScreenLayout::kPad] = opaque;
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums.data() + 32 * i),
-                                PackBytes(bytes[0], bytes[1], bytes[2], bytes[3]));
-        }
-        b = 0;
-        for (; b + 16 <= outBytes; b += 16) {
-            Transpose16x8(sums.data() + b * kLanes, out, b);
-        }
-        for (; b < outBytes; ++b) {
-            for (int l = 0; l < kLanes; ++l) {
-                out[l][b] = sums[b * kLanes + l];
-            }
-        }
-    }
-    for (; y < source.height; ++y) {
-        HorizontalRowPlain(source.row(y), work.row(y), columns, ScreenLayout{});
-    }
 }
 
 } // namespace vexa::scale

@@ -159,6 +159,29 @@ bool CpuHasAvx2() {
 #endif
 }
 
+namespace {
+
+// Across into `work` (the destination's width, the source's height), then down.
+template <class Picture>
+void ScaleInTwoPasses(ScaleKernel kernel, const Picture& source, Picture work, Picture& destination,
+                      FilterFunction filter, float support) {
+    const bool vector = kernel != ScaleKernel::Plain && CpuHasAvx2();
+    const Contributions columns = BuildContributions(source.width, destination.width, filter, support);
+    if (vector) {
+        HorizontalPassAvx2(source, work, columns);
+    } else {
+        HorizontalPassPlain(source, work, columns);
+    }
+    const Contributions rows = BuildContributions(source.height, destination.height, filter, support);
+    if (vector) {
+        VerticalPassAvx2(work, destination, rows);
+    } else {
+        VerticalPassPlain(work, destination, rows);
+    }
+}
+
+} // namespace
+
 } // namespace scale
 
 bool ScaleKernelAvailable(ScaleKernel kernel) {
@@ -178,21 +201,7 @@ void ScalePictureWith(ScaleKernel kernel, const RgbPicture& source, RgbPicture& 
         }
         return;
     }
-    const bool vector = kernel != ScaleKernel::Plain && scale::CpuHasAvx2();
-    RgbPicture work(destination.width, source.height);
-
-    const scale::Contributions columns = scale::BuildContributions(source.width, destination.width, filter, support);
-    if (vector) {
-        scale::HorizontalPassAvx2(source, work, columns);
-    } else {
-        scale::HorizontalPassPlain(source, work, columns);
-    }
-    const scale::Contributions rows = scale::BuildContributions(source.height, destination.height, filter, support);
-    if (vector) {
-        scale::VerticalPassAvx2(work, destination, rows);
-    } else {
-        scale::VerticalPassPlain(work, destination, rows);
-    }
+    scale::ScaleInTwoPasses(kernel, source, RgbPicture(destination.width, source.height), destination, filter, support);
 }
 
 void ScalePictureWith(ScaleKernel kernel, const ScreenPicture& source, ScreenPicture& destination,
@@ -211,21 +220,8 @@ void ScalePictureWith(ScaleKernel kernel, const ScreenPicture& source, ScreenPic
         }
         return;
     }
-    const bool vector = kernel != ScaleKernel::Plain && scale::CpuHasAvx2();
-    ScreenPicture work = ScreenPicture::ToOverwrite(destination.width, source.height);
-
-    const scale::Contributions columns = scale::BuildContributions(source.width, destination.width, filter, support);
-    if (vector) {
-        scale::HorizontalPassAvx2(source, work, columns);
-    } else {
-        scale::HorizontalPassPlain(source, work, columns);
-    }
-    const scale::Contributions rows = scale::BuildContributions(source.height, destination.height, filter, support);
-    if (vector) {
-        scale::VerticalPassAvx2(work, destination, rows);
-    } else {
-        scale::VerticalPassPlain(work, destination, rows);
-    }
+    scale::ScaleInTwoPasses(kernel, source, ScreenPicture::ToOverwrite(destination.width, source.height), destination,
+                            filter, support);
 }
 
 void ScalePicture(const RgbPicture& source, RgbPicture& destination, FilterFunction filter, float support) {
