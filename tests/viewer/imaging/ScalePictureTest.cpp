@@ -232,17 +232,6 @@ ScreenPicture WithPads(const RgbPicture& picture, std::uint8_t pad) {
     return p;
 }
 
-bool PadsAreOpaque(const ScreenPicture& p) {
-    for (int y = 0; y < p.height; ++y) {
-        for (int x = 0; x < p.width; ++x) {
-            if (p.row(y)[4 * x + ScreenLayout::kPad] != 0xff) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 // The views rescale in the screen's layout; every colour byte must be the 24-bit rescale's.
@@ -278,7 +267,7 @@ TEST(ScalePicture, TheScreenLayoutMatchesTheGoldenBytesAndTheCameraSizes) {
             ScalePictureWith(kernel, ToScreenPicture(GoldenSource(row.source, row.sw, row.sh)), out, &MitchellFilter,
                              2.0f);
             EXPECT_EQ(Hex(ToRgbPicture(out)), QByteArray(row.expected)) << row.name << " " << KernelName(kernel);
-            EXPECT_TRUE(PadsAreOpaque(out)) << row.name;
+            EXPECT_TRUE(test::PadsAreOpaque(out)) << row.name;
         }
     }
     struct Case {
@@ -296,7 +285,7 @@ TEST(ScalePicture, AnEmptyScreenPictureRescalesToOpaqueBlack) {
     ScreenPicture out = ScreenPicture::ToOverwrite(4, 3);
     ScalePictureWith(ScaleKernel::Auto, ScreenPicture(), out, &MitchellFilter, 2.0f);
     EXPECT_TRUE(out.samePixels(ToScreenPicture(RgbPicture(4, 3))));
-    EXPECT_TRUE(PadsAreOpaque(out));
+    EXPECT_TRUE(test::PadsAreOpaque(out));
     ScreenPicture nothing = ScreenPicture::ToOverwrite(0, 5);
     ScalePictureWith(ScaleKernel::Auto, ToScreenPicture(test::TexturedPicture(8, 8)), nothing, &MitchellFilter, 2.0f);
     EXPECT_TRUE(nothing.empty());

@@ -26,17 +26,6 @@ QByteArray WithOrientation(const QByteArray& plain, char orientation) {
     return turned + exif + plain.mid(2);
 }
 
-bool PadsAreOpaque(const ScreenPicture& p) {
-    for (int y = 0; y < p.height; ++y) {
-        for (int x = 0; x < p.width; ++x) {
-            if (p.row(y)[4 * x + ScreenLayout::kPad] != 0xff) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
 struct NamedFile {
     std::string name;
     QByteArray jpeg;
@@ -67,26 +56,7 @@ TEST(DecodeJpegForScreen, GivesTheColoursOfThe24BitDecodeWithOpaquePads) {
         EXPECT_EQ(screen.picture.width, rgb.picture.width) << f.name;
         EXPECT_EQ(screen.picture.height, rgb.picture.height) << f.name;
         EXPECT_TRUE(ToRgbPicture(screen.picture).samePixels(rgb.picture)) << f.name;
-        EXPECT_TRUE(PadsAreOpaque(screen.picture)) << f.name;
-    }
-}
-
-TEST(DecodeJpegForScreen, FailsWhereThe24BitDecodeFailsAndForTheSameReason) {
-    std::vector<NamedFile> bad = {
-        {"empty", QByteArray()},
-        {"page", QByteArray("<html>no picture</html>")},
-        {"cut short", EncodeJpeg(test::TexturedPicture(64, 64), 80).left(400)},
-        {"cmyk", test::MakeJpeg(test::JpegKind::Cmyk, 16, 16)},
-    };
-    for (const test::NamedJpeg& d : test::DamagedJpegs()) {
-        bad.push_back({d.name, d.data});
-    }
-    for (const NamedFile& f : bad) {
-        const DecodeResult rgb = DecodeJpeg(f.jpeg);
-        const ScreenDecodeResult screen = DecodeJpegForScreen(f.jpeg);
-        EXPECT_FALSE(screen.ok()) << f.name;
-        EXPECT_TRUE(screen.picture.empty()) << f.name;
-        EXPECT_EQ(screen.error, rgb.error) << f.name;
+        EXPECT_TRUE(test::PadsAreOpaque(screen.picture)) << f.name;
     }
 }
 
@@ -131,7 +101,7 @@ TEST(EncodeJpeg, TheScreenLayoutGivesTheSameFileAsTheColoursIn24Bit) {
 TEST(ScreenPicture, ConvertsBothWaysAndCopiesOnlyWhenAsked) {
     const RgbPicture rgb = test::NoisePicture(640, 200, 5); // large enough for pages of its own
     const ScreenPicture screen = ToScreenPicture(rgb);
-    EXPECT_TRUE(PadsAreOpaque(screen));
+    EXPECT_TRUE(test::PadsAreOpaque(screen));
     EXPECT_TRUE(ToRgbPicture(screen).samePixels(rgb));
     const ScreenPicture copy = screen.Copy();
     EXPECT_NE(copy.row(0), screen.row(0));
@@ -158,7 +128,7 @@ TEST(ApplyGammaTable, TheScreenLayoutMapsItsColoursAndKeepsItsPads) {
         RgbPicture expected = rgb;
         ApplyGammaTable(expected, table);
         EXPECT_TRUE(ToRgbPicture(screen).samePixels(expected));
-        EXPECT_TRUE(PadsAreOpaque(screen));
+        EXPECT_TRUE(test::PadsAreOpaque(screen));
     }
 }
 
@@ -228,6 +198,16 @@ const PictureSize kAsked[] = {{1, 1}, {3, 3}, {5, 5}, {9, 9}, {0, 0}, {100, 75},
 
 } // namespace
 
+TEST(DecodeJpegForScreen, FailsWhereThe24BitDecodeFailsAndForTheSameReason) {
+    for (const NamedFile& f : BadFiles()) {
+        const DecodeResult rgb = DecodeJpeg(f.jpeg);
+        const ScreenDecodeResult screen = DecodeJpegForScreen(f.jpeg);
+        EXPECT_FALSE(screen.ok()) << f.name;
+        EXPECT_TRUE(screen.picture.empty()) << f.name;
+        EXPECT_EQ(screen.error, rgb.error) << f.name;
+    }
+}
+
 // The feed judges a picture by the decode the views paint, which may be a scaled one: it must
 // refuse exactly the files a full decode refuses, for the same reason.
 TEST(DecodeJpegForScreenAtLeast, FailsAtEveryScalingWhereTheFullDecodeFailsAndForTheSameReason) {
@@ -258,7 +238,7 @@ TEST(DecodeJpegForScreenAtLeast, GivesTheColoursAndSizeOfThe24BitScaledDecodeAnd
             EXPECT_EQ(screen.fullSize, upright) << f.name;
             EXPECT_EQ(rgb.fullSize, upright) << f.name;
             EXPECT_TRUE(ToRgbPicture(screen.picture).samePixels(rgb.picture)) << f.name;
-            EXPECT_TRUE(PadsAreOpaque(screen.picture)) << f.name;
+            EXPECT_TRUE(test::PadsAreOpaque(screen.picture)) << f.name;
         }
     }
 }

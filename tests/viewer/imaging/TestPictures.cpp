@@ -130,4 +130,15 @@ QByteArray JpegWithManyScans(int width, int height, int extraScans) {
     return base.left(base.size() - 2) + extra + base.right(2);
 }
 
+bool PadsAreOpaque(const ScreenPicture& p) {
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            if (p.row(y)[4 * x + ScreenLayout::kPad] != 0xff) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace vexa::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "viewer/imaging/RgbPicture.h"
+#include "viewer/imaging/ScreenPicture.h"
 
 #include <QByteArray>
 #include <cstdint>
@@ -30,5 +31,8 @@ std::vector<NamedJpeg> DamagedJpegs();
 // A progressive picture followed by `extraScans` further scans that are each valid on their
 // own (an AC scan of the first component that codes every block as empty).
 QByteArray JpegWithManyScans(int width, int height, int extraScans);
+
+// Whether every pad byte of the screen layout is 0xff, as the painter expects.
+bool PadsAreOpaque(const ScreenPicture& picture);
 
 } // namespace vexa::test
