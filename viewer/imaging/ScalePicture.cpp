@@ -60,22 +60,37 @@ Contributions BuildContributions(int sourceSize, int destinationSize, FilterFunc
     return c;
 }
 
-void HorizontalRowPlain(const std::uint8_t* in, std::uint8_t* out, const Contributions& columns) {
+namespace {
+
+// One row across, for a layout of `Bytes` bytes a pixel with its colours at `R`, `G`, `B`; a
+// fourth byte, if any, is the pad and made opaque.
+template <int Bytes, int R, int G, int B>
+void HorizontalRow(const std::uint8_t* in, std::uint8_t* out, const Contributions& columns) {
     for (int i = 0; i < columns.count; ++i) {
         float r = 0.0f;
         float g = 0.0f;
         float b = 0.0f;
         for (int k = columns.first[i]; k < columns.first[i + 1]; ++k) {
-            const std::uint8_t* p = in + 3 * columns.index[k];
+            const std::uint8_t* p = in + Bytes * columns.index[k];
             const float w = columns.weight[k];
-            r += w * static_cast<float>(p[0]);
-            g += w * static_cast<float>(p[1]);
-            b += w * static_cast<float>(p[2]);
+            r += w * static_cast<float>(p[R]);
+            g += w * static_cast<float>(p[G]);
+            b += w * static_cast<float>(p[B]);
         }
-        out[3 * i] = ToByte(r);
-        out[3 * i + 1] = ToByte(g);
-        out[3 * i + 2] = ToByte(b);
+        std::uint8_t* o = out + Bytes * i;
+        o[R] = ToByte(r);
+        o[G] = ToByte(g);
+        o[B] = ToByte(b);
+        if constexpr (Bytes == 4) {
+            o[ScreenLayout::kPad] = 0xff;
+        }
     }
+}
+
+} // namespace
+
+void HorizontalRowPlain(const std::uint8_t* in, std::uint8_t* out, const Contributions& columns) {
+    HorizontalRow<3, 0, 1, 2>(in, out, columns);
 }
 
 void HorizontalPassPlain(const RgbPicture& source, RgbPicture& work, const Contributions& columns) {
@@ -85,23 +100,7 @@ void HorizontalPassPlain(const RgbPicture& source, RgbPicture& work, const Contr
 }
 
 void HorizontalRowPlain(const std::uint8_t* in, std::uint8_t* out, const Contributions& columns, ScreenLayout) {
-    for (int i = 0; i < columns.count; ++i) {
-        float r = 0.0f;
-        float g = 0.0f;
-        float b = 0.0f;
-        for (int k = columns.first[i]; k < columns.first[i + 1]; ++k) {
-            const std::uint8_t* p = in + 4 * columns.index[k];
-            const float w = columns.weight[k];
-            r += w * static_cast<float>(p[ScreenLayout::kRed]);
-            g += w * static_cast<float>(p[ScreenLayout::kGreen]);
-            b += w * static_cast<float>(p[ScreenLayout::kBlue]);
-        }
-        std::uint8_t* o = out + 4 * i;
-        o[ScreenLayout::kRed] = ToByte(r);
-        o[ScreenLayout::kGreen] = ToByte(g);
-        o[ScreenLayout::kBlue] = ToByte(b);
-        o[ScreenLayout::kPad] = 0xff;
-    }
+    HorizontalRow<4, ScreenLayout::kRed, ScreenLayout::kGreen, ScreenLayout::kBlue>(in, out, columns);
 }
 
 void HorizontalPassPlain(const ScreenPicture& source, ScreenPicture& work, const Contributions& columns) {
