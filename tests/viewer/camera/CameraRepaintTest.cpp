@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
@@ -241,18 +242,22 @@ TEST_F(CameraRepaintTest, AStatusRowGoingAndAnotherComingRepaintsOnlyTheRows) {
         const bool rowGone =
             std::any_of(alive.begin(), alive.end(), [](const QPointer<QLabel>& l) { return l.isNull(); });
         const bool rowCame = std::any_of(after.begin(), after.end(), [&](QLabel* l) { return !labels.contains(l); });
-        if (form.size() != size || !rowGone || !rowCame) {
-            continue;
-        }
-        ++rowsChanged;
-        EXPECT_EQ(paints.Of(picture), 0) << "the picture painted again";
-        EXPECT_EQ(paints.Of(test::MenuBarOf(form)), 0);
-        EXPECT_EQ(paints.Of(test::GammaPanelOf(form)), 0);
-        for (const QPointer<QLabel>& label : alive) {
-            if (label && label->text() == labels[label].first && label->geometry() == labels[label].second) {
-                EXPECT_EQ(paints.Of(label), 0) << "painted again in place: " << label->text().toStdString();
+        if (form.size() == size && rowGone && rowCame) {
+            ++rowsChanged;
+            EXPECT_EQ(paints.Of(picture), 0) << "the picture painted again";
+            EXPECT_EQ(paints.Of(test::MenuBarOf(form)), 0);
+            EXPECT_EQ(paints.Of(test::GammaPanelOf(form)), 0);
+            for (const QPointer<QLabel>& label : alive) {
+                if (label && label->text() == labels[label].first && label->geometry() == labels[label].second) {
+                    EXPECT_EQ(paints.Of(label), 0) << "painted again in place: " << label->text().toStdString();
+                }
             }
         }
+        // What is on the screen is what the window paints afresh: nothing left unpainted.
+        const QImage shown = form.screen()->grabWindow(form.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage fresh = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown.size(), form.size());
+        EXPECT_TRUE(shown == fresh) << "the screen differs from the window painted afresh";
     }
     EXPECT_GE(rowsChanged, 2) << "rows came and went";
 }
