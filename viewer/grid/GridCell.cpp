@@ -2,9 +2,9 @@
 
 #include "viewer/feed/CameraFeed.h"
 #include "viewer/grid/GridShape.h"
-#include "viewer/imaging/JpegCodec.h"
+#include "viewer/imaging/Gamma.h"
 #include "viewer/imaging/QImageConvert.h"
-#include "viewer/imaging/ScalePicture.h"
+#include "viewer/imaging/ViewPicture.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetrics>
@@ -63,7 +63,7 @@ void GridCell::SetRunning(bool running, int delay) {
     }
     running_ = running;
     if (running) {
-        feed_->SetFrameBox(this, PictureBox().size());
+        AskForSizes();
         feed_->Join(this, delay);
     } else {
         feed_->Leave(this);
@@ -82,13 +82,20 @@ int GridCell::TextHeight(const QFont& font) {
 }
 
 void GridCell::ShowPicture(CameraPicture picture) {
-    std::shared_ptr<const ScreenPicture> decoded = picture.Decode();
-    if (!decoded || decoded->empty()) {
+    // The feed's pictures come judged by one decode no larger than this cell asked for; one
+    // that comes otherwise is decoded here, no larger than the cell needs.
+    if (!picture.HoldsDecoded() &&
+        !picture.DecodeAtLeast(vexa::PictureSize{PictureBox().width(), PictureBox().height()})) {
+        return;
+    }
+    if (picture.Size().empty()) {
         return;
     }
     shown_ = std::move(picture);
-    full_ = std::move(decoded);
     Rescale();
+    if (running_) {
+        AskForSizes(); // the picture's shape is known now
+    }
     update();
 }
 
@@ -97,30 +104,40 @@ QRect GridCell::PictureBox() const {
     return QRect(inner.left(), inner.top(), inner.width(), std::max(0, inner.height() - TextHeight(font())));
 }
 
-void GridCell::Rescale() {
-    if (!full_) {
-        return;
+QSize GridCell::FittedSize() const {
+    const vexa::PictureSize full = shown_.Size();
+    if (full.empty()) {
+        return PictureBox().size();
     }
-    const QSize size = FitInside(PictureBox().size(), static_cast<double>(full_->width) / full_->height);
+    return FitInside(PictureBox().size(), static_cast<double>(full.width) / full.height);
+}
+
+// Frames come converted at the cell's size and still pictures decoded no larger than it needs,
+// so that what the feed judged with is what the cell rescales from.
+void GridCell::AskForSizes() {
+    feed_->SetFrameBox(this, PictureBox().size());
+    feed_->SetDecodeBox(this, FittedSize());
+}
+
+void GridCell::Rescale() {
     image_ = QImage();
     scaled_ = ScreenPicture();
-    if (size.isEmpty()) {
+    const vexa::PictureSize full = shown_.Size();
+    const QSize size = FittedSize();
+    if (full.empty() || size.isEmpty()) {
         return;
     }
-    if (size.width() == full_->width && size.height() == full_->height) {
-        image_ = ViewAsQImage(*full_); // painted as a plain copy, as every rescaled one
+    if (size.width() == full.width && size.height() == full.height) {
+        if (const std::shared_ptr<const ScreenPicture> decoded = shown_.Decode()) {
+            image_ = ViewAsQImage(*decoded); // painted as a plain copy, as every rescaled one; shown_ holds it
+        }
         return;
     }
-    // A cell is small: its picture is decoded again at a fraction of the size, which costs far
-    // less than rescaling the whole picture. A frame without bytes is rescaled as it came.
-    RgbPicture source;
-    if (!shown_.jpeg.isEmpty()) {
-        source = DecodeJpegAtLeast(shown_.jpeg, size.width(), size.height()).picture;
-    }
-    if (source.empty()) {
-        source = ToRgbPicture(*full_);
-    }
-    scaled_ = ToScreenPicture(ScaledPicture(source, size.width(), size.height()));
+    // The camera window's rule for a rescaled view: a small one comes from the decoder's own
+    // scaling of the bytes (the one the feed judged with, when it is that one).
+    const vexa::PictureSize target{size.width(), size.height()};
+    const std::shared_ptr<const ScreenPicture> atHand = shown_.AtHand();
+    scaled_ = PaintedPicture({shown_.jpeg, atHand.get(), target, true, kGammaNeutral, shown_.reduced.get(), full});
     image_ = ViewAsQImage(scaled_);
 }
 
@@ -187,7 +204,7 @@ void GridCell::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // A stream's next frame comes converted at this size: nothing left to scale.
     if (running_) {
-        feed_->SetFrameBox(this, PictureBox().size());
+        AskForSizes();
     }
     Rescale();
 }

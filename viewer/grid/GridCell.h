@@ -60,15 +60,17 @@ private:
     void ShowPicture(CameraPicture picture);
     void Rescale();
     QRect PictureBox() const;
+    // The picture's size in the cell; the whole picture box before the first picture.
+    QSize FittedSize() const;
+    void AskForSizes();
     void UpdateLine();
     QRect StatusRect() const;
 
     std::shared_ptr<CameraFeed> feed_;
     QString name_;
-    CameraPicture shown_;
-    std::shared_ptr<const ScreenPicture> full_;
+    CameraPicture shown_;  // holds its decodes
     ScreenPicture scaled_; // the picture at its size in the cell, made outside painting
-    QImage image_;         // a view of scaled_, or of full_ where that fits as it is
+    QImage image_;         // a view of scaled_, or of shown_'s decode where that fits as it is
     CellStatus status_;
     QString line_;
     bool lineFailed_ = false;

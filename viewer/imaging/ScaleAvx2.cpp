@@ -11,6 +11,7 @@
 
 #define VEXA_AVX2 __attribute__((target("avx2")))
 
+#include <algorithm>
 #include <cstring>
 
 namespace vexa::scale {
@@ -98,155 +99,291 @@ VEXA_AVX2 inline __m256i PackBytes(__m256i a, __m256i b, __m256i c, __m256i d) {
     return _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
 }
 
-// The two layouts the horizontal pass writes: where a pixel's colours lie and what fills the
-// rest of the 32 bytes stored per destination column.
-struct RgbColumns {
+// Where a source pixel's colours lie. Between the passes every layout keeps three bytes a pixel,
+// its colours in the order they lie in the source (`Rank`); the screen layout's pad is neither
+// read nor summed and is made opaque on the way out.
+struct RgbBytes {
     static constexpr int kBytes = 3;
-    static constexpr int kRed = 0;
-    static constexpr int kGreen = 1;
-    static constexpr int kBlue = 2;
-    // 24 bytes matter; the last 8 run into the next column's (or the room left at the end).
-    VEXA_AVX2 static __m256i Pack(__m256i r, __m256i g, __m256i b) { return PackBytes(r, g, b, b); }
-    static void PlainRow(const std::uint8_t* in, std::uint8_t* out, const Contributions& columns) {
-        HorizontalRowPlain(in, out, columns);
-    }
+    static constexpr int kPad = -1;
+    static constexpr int Rank(int q) { return q; }
 };
 
-struct ScreenColumns {
+struct ScreenBytes {
     static constexpr int kBytes = 4;
-    static constexpr int kRed = ScreenLayout::kRed;
-    static constexpr int kGreen = ScreenLayout::kGreen;
-    static constexpr int kBlue = ScreenLayout::kBlue;
-    VEXA_AVX2 static __m256i Pack(__m256i r, __m256i g, __m256i b) {
-        __m256i bytes[4];
-        bytes[ScreenLayout::kRed] = r;
-        bytes[ScreenLayout::kGreen] = g;
-        bytes[ScreenLayout::kBlue] = b;
-        bytes[ScreenLayout::kPad] = _mm256_set1_epi32(255);
-        return PackBytes(bytes[0], bytes[1], bytes[2], bytes[3]);
-    }
-    static void PlainRow(const std::uint8_t* in, std::uint8_t* out, const Contributions& columns) {
-        HorizontalRowPlain(in, out, columns, ScreenLayout{});
-    }
+    static constexpr int kPad = ScreenLayout::kPad;
+    static constexpr int Rank(int q) { return q < kPad ? q : q - 1; }
 };
 
-// Eight source rows at a time are transposed so that the eight values of one byte position lie
-// side by side; every destination column then shares one index and weight across the lanes.
-// Pads of the screen layout are neither read nor summed; the work picture's are opaque.
-template <class Columns, class Picture>
-VEXA_AVX2 void HorizontalBytesAvx2(const Picture& source, Picture& work, const Contributions& columns) {
-    constexpr int kPixel = Columns::kBytes * kLanes;
-    const int inBytes = Columns::kBytes * source.width;
-    const int outBytes = Columns::kBytes * work.width;
-    std::vector<std::uint8_t> across(static_cast<std::size_t>(inBytes) * kLanes);
-    // Room for the last 32-byte store of a column.
-    std::vector<std::uint8_t> sums(static_cast<std::size_t>(outBytes) * kLanes + 32 - kPixel);
-    int y = 0;
-    for (; y + kLanes <= source.height; y += kLanes) {
+constexpr int RoundUp(int n, int to) {
+    return (n + to - 1) / to * to;
+}
+
+// Destination columns summed side by side in the pass across: four columns of three colours keep
+// twelve independent sums going, so the adds do not wait on one another.
+constexpr int kGroup = 4;
+// Floats of a row summed in registers at once in the pass down.
+constexpr int kStrip = 64;
+
+// The column lists by groups of kGroup columns, tap by tap: each group has as many taps as its
+// longest list; a shorter list is padded at its end with weight 0 on its last pixel (adding
+// 0 × a byte, +0, leaves every sum as it was), so every column still adds its terms in order.
+struct ColumnGroups {
+    int groups = 0;
+    std::vector<int> first;    // group g's taps: first[g] .. first[g + 1] - 1
+    std::vector<int> offset;   // per tap and column: the pixel's place in the transposed floats
+    std::vector<float> weight; // per tap and column
+};
+
+ColumnGroups GroupColumns(const Contributions& columns) {
+    ColumnGroups t;
+    t.groups = (columns.count + kGroup - 1) / kGroup;
+    t.first.push_back(0);
+    for (int g = 0; g < t.groups; ++g) {
+        int taps = 0;
+        for (int c = 0; c < kGroup && g * kGroup + c < columns.count; ++c) {
+            taps = std::max(taps, columns.size(g * kGroup + c));
+        }
+        for (int k = 0; k < taps; ++k) {
+            for (int c = 0; c < kGroup; ++c) {
+                const int i = g * kGroup + c;
+                const int size = i < columns.count ? columns.size(i) : 0;
+                const int entry = i < columns.count ? columns.first[i] + std::min(k, size - 1) : -1;
+                t.offset.push_back(entry >= 0 ? 3 * kLanes * columns.index[entry] : 0);
+                t.weight.push_back(entry >= 0 && k < size ? columns.weight[entry] : 0.0f);
+            }
+        }
+        t.first.push_back(t.first.back() + taps);
+    }
+    return t;
+}
+
+// The widest range of source indices one list reaches.
+int IndexSpan(const Contributions& list) {
+    int span = 1;
+    for (int i = 0; i < list.count; ++i) {
+        const auto begin = list.index.begin() + list.first[i];
+        const auto end = list.index.begin() + list.first[i + 1];
+        if (begin != end) {
+            const auto [low, high] = std::minmax_element(begin, end);
+            span = std::max(span, *high - *low + 1);
+        }
+    }
+    return span;
+}
+
+// Both passes at once. Eight source rows at a time are transposed, so that the eight values of
+// one colour of one pixel lie side by side, and converted to floats once; every destination
+// column then shares one index and weight across the lanes. The rows across are rounded to bytes
+// as the plain pass does and kept as floats in a small ring, from which each destination row is
+// summed a strip at a time in registers. A row the ring lost is simply made again: same bytes.
+template <class Layout, class Picture>
+class Rescale {
+public:
+    Rescale(const Picture& source, const Contributions& columns, const Contributions& rows)
+        : source_(source), inBytes_(Layout::kBytes * source.width), workBytes_(3 * columns.count),
+          rowFloats_(RoundUp(workBytes_, kStrip)), table_(GroupColumns(columns)),
+          across_(static_cast<std::size_t>(3 * kLanes) * source.width),
+          sums_(static_cast<std::size_t>(3 * kLanes * kGroup) * table_.groups + 8),
+          block_(static_cast<std::size_t>(kLanes) * (workBytes_ + 8)),
+          // A list's rows and the blocks of eight that hold them all fit without pushing one another out.
+          capacity_(IndexSpan(rows) + 2 * kLanes), ring_(static_cast<std::size_t>(capacity_) * rowFloats_),
+          held_(static_cast<std::size_t>(capacity_), -1), taps_(static_cast<std::size_t>(rows.maxSize())),
+          out_(static_cast<std::size_t>(rowFloats_) + 16) {}
+
+    // Destination row i's sums, rounded, in the three-byte order: `out()`.
+    VEXA_AVX2 void Row(const Contributions& rows, int i) {
+        const int first = rows.first[i];
+        const int count = rows.size(i);
+        for (int k = 0; k < count; ++k) {
+            const int y = rows.index[first + k];
+            if (held_[static_cast<std::size_t>(y % capacity_)] != y) {
+                Across(y / kLanes * kLanes);
+            }
+        }
+        for (int k = 0; k < count; ++k) {
+            taps_[static_cast<std::size_t>(k)] = RingRow(rows.index[first + k]);
+        }
+        Down(rows.weight.data() + first, count);
+    }
+
+    const std::uint8_t* out() const { return out_.data(); }
+    int workBytes() const { return workBytes_; }
+
+private:
+    float* RingRow(int y) { return ring_.data() + static_cast<std::size_t>(y % capacity_) * rowFloats_; }
+
+    // Rows y0 .. y0 + 7 across into the ring (past the bottom, lanes repeat the last row and are
+    // dropped).
+    VEXA_AVX2 void Across(int y0) {
         const std::uint8_t* in[kLanes];
-        std::uint8_t* out[kLanes];
         for (int l = 0; l < kLanes; ++l) {
-            in[l] = source.row(y + l);
-            out[l] = work.row(y + l);
+            in[l] = source_.row(std::min(y0 + l, source_.height - 1));
+        }
+        Transpose(in);
+        SumColumns();
+        std::uint8_t* rows[kLanes];
+        for (int l = 0; l < kLanes; ++l) {
+            rows[l] = block_.data() + static_cast<std::size_t>(l) * (workBytes_ + 8);
         }
         int b = 0;
-        for (; b + 16 <= inBytes; b += 16) {
-            Transpose8x16(in, b, across.data() + b * kLanes);
+        for (; b + 16 <= workBytes_; b += 16) {
+            Transpose16x8(sums_.data() + b * kLanes, rows, b);
         }
-        for (; b < inBytes; ++b) {
+        for (; b < workBytes_; ++b) {
             for (int l = 0; l < kLanes; ++l) {
-                across[b * kLanes + l] = in[l][b];
+                rows[l][b] = sums_[static_cast<std::size_t>(b) * kLanes + l];
             }
         }
-        for (int i = 0; i < columns.count; ++i) {
-            __m256 r = _mm256_setzero_ps();
-            __m256 g = _mm256_setzero_ps();
-            __m256 bl = _mm256_setzero_ps();
-            for (int k = columns.first[i]; k < columns.first[i + 1]; ++k) {
-                const std::uint8_t* p = across.data() + kPixel * columns.index[k];
-                const __m256 w = _mm256_set1_ps(columns.weight[k]);
-                r = _mm256_add_ps(r, _mm256_mul_ps(w, LoadBytes8(p + kLanes * Columns::kRed)));
-                g = _mm256_add_ps(g, _mm256_mul_ps(w, LoadBytes8(p + kLanes * Columns::kGreen)));
-                bl = _mm256_add_ps(bl, _mm256_mul_ps(w, LoadBytes8(p + kLanes * Columns::kBlue)));
+        for (int l = 0; l < kLanes && y0 + l < source_.height; ++l) {
+            float* ring = RingRow(y0 + l);
+            // The 8 bytes after the row are room for this last whole vector; their floats are never stored.
+            for (int x = 0; x < workBytes_; x += 8) {
+                _mm256_storeu_ps(ring + x, LoadBytes8(rows[l] + x));
             }
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums.data() + kPixel * i),
-                                Columns::Pack(ToInts(r), ToInts(g), ToInts(bl)));
+            held_[static_cast<std::size_t>((y0 + l) % capacity_)] = y0 + l;
         }
-        b = 0;
-        for (; b + 16 <= outBytes; b += 16) {
-            Transpose16x8(sums.data() + b * kLanes, out, b);
+    }
+
+    // across_[(3 × pixel + rank) × 8 + lane] = colour `rank` of that pixel in row `lane`, as a float.
+    VEXA_AVX2 void Transpose(const std::uint8_t* const* in) {
+        alignas(32) std::uint8_t t[16 * kLanes];
+        int b = 0;
+        for (; b + 16 <= inBytes_; b += 16) {
+            Transpose8x16(in, b, t);
+            Convert(t, b, 16);
         }
-        for (; b < outBytes; ++b) {
-            for (int l = 0; l < kLanes; ++l) {
-                out[l][b] = sums[b * kLanes + l];
+        if (b < inBytes_) {
+            const int n = inBytes_ - b;
+            for (int q = 0; q < n; ++q) {
+                for (int l = 0; l < kLanes; ++l) {
+                    t[q * kLanes + l] = in[l][b + q];
+                }
+            }
+            Convert(t, b, n);
+        }
+    }
+
+    // The first n of 16 transposed byte positions from position b (a multiple of 16, so of a pixel
+    // of either layout) on.
+    VEXA_AVX2 void Convert(const std::uint8_t* t, int b, int n) {
+#pragma GCC unroll 16
+        for (int q = 0; q < 16; ++q) {
+            if (q >= n || q % Layout::kBytes == Layout::kPad) {
+                continue;
+            }
+            const int place = Layout::kBytes == 3 ? b + q : 3 * (b / 4 + q / 4) + Layout::Rank(q % 4);
+            _mm256_storeu_ps(across_.data() + static_cast<std::size_t>(place) * kLanes, LoadBytes8(t + q * kLanes));
+        }
+    }
+
+    // sums_[(3 × column + rank) × 8 + lane] = the rounded byte of that colour, column and row.
+    VEXA_AVX2 void SumColumns() {
+        const float* across = across_.data();
+        for (int g = 0; g < table_.groups; ++g) {
+            __m256 s[kGroup][3];
+            for (int c = 0; c < kGroup; ++c) {
+                s[c][0] = s[c][1] = s[c][2] = _mm256_setzero_ps();
+            }
+            for (int k = table_.first[static_cast<std::size_t>(g)]; k < table_.first[static_cast<std::size_t>(g) + 1];
+                 ++k) {
+                const int* offset = table_.offset.data() + static_cast<std::size_t>(k) * kGroup;
+                const float* weight = table_.weight.data() + static_cast<std::size_t>(k) * kGroup;
+                for (int c = 0; c < kGroup; ++c) {
+                    const float* p = across + offset[c];
+                    const __m256 w = _mm256_set1_ps(weight[c]);
+                    s[c][0] = _mm256_add_ps(s[c][0], _mm256_mul_ps(w, _mm256_loadu_ps(p)));
+                    s[c][1] = _mm256_add_ps(s[c][1], _mm256_mul_ps(w, _mm256_loadu_ps(p + kLanes)));
+                    s[c][2] = _mm256_add_ps(s[c][2], _mm256_mul_ps(w, _mm256_loadu_ps(p + 2 * kLanes)));
+                }
+            }
+            // 24 bytes a column matter; the last 8 run into the next column's (or the room at the end).
+            for (int c = 0; c < kGroup; ++c) {
+                const __m256i b = ToInts(s[c][2]);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums_.data() + 3 * kLanes * (g * kGroup + c)),
+                                    PackBytes(ToInts(s[c][0]), ToInts(s[c][1]), b, b));
             }
         }
     }
-    for (; y < source.height; ++y) {
-        Columns::PlainRow(source.row(y), work.row(y), columns);
+
+    // out_ = the rows in taps_ weighted by `weight`, summed in list order, rounded.
+    VEXA_AVX2 void Down(const float* weight, int count) {
+        for (int x = 0; x < rowFloats_; x += kStrip) {
+            __m256 s[kStrip / kLanes];
+            for (__m256& v : s) {
+                v = _mm256_setzero_ps();
+            }
+            for (int k = 0; k < count; ++k) {
+                const float* p = taps_[static_cast<std::size_t>(k)] + x;
+                const __m256 w = _mm256_set1_ps(weight[k]);
+                for (int v = 0; v < kStrip / kLanes; ++v) {
+                    s[v] = _mm256_add_ps(s[v], _mm256_mul_ps(w, _mm256_loadu_ps(p + v * kLanes)));
+                }
+            }
+            for (int v = 0; v < kStrip / kLanes; v += 4) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out_.data() + x + v * kLanes),
+                                    PackBytes(ToInts(s[v]), ToInts(s[v + 1]), ToInts(s[v + 2]), ToInts(s[v + 3])));
+            }
+        }
+    }
+
+    const Picture& source_;
+    int inBytes_;
+    int workBytes_;
+    int rowFloats_;
+    ColumnGroups table_;
+    std::vector<float> across_;
+    std::vector<std::uint8_t> sums_;
+    std::vector<std::uint8_t> block_; // eight rows across as bytes, each with 8 bytes of room
+    int capacity_;
+    std::vector<float> ring_; // rows across as floats, row y in slot y % capacity_
+    std::vector<int> held_;   // which row each slot holds, -1 for none
+    std::vector<const float*> taps_;
+    std::vector<std::uint8_t> out_;
+};
+
+// Three bytes a pixel in source order to the screen layout, four pixels at a time.
+VEXA_AVX2 void ToScreenRow(const std::uint8_t* in, std::uint8_t* out, int width) {
+    alignas(16) std::uint8_t pick[16];
+    alignas(16) std::uint8_t pads[16];
+    for (int o = 0; o < 16; ++o) {
+        const int q = o % 4;
+        pick[o] = q == ScreenBytes::kPad ? 0x80 : static_cast<std::uint8_t>(3 * (o / 4) + ScreenBytes::Rank(q));
+        pads[o] = q == ScreenBytes::kPad ? 0xff : 0;
+    }
+    const __m128i shuffle = _mm_load_si128(reinterpret_cast<const __m128i*>(pick));
+    const __m128i opaque = _mm_load_si128(reinterpret_cast<const __m128i*>(pads));
+    int x = 0;
+    // Each step reads 16 bytes of which 12 are used; the row of sums has room after its end.
+    for (; x + 4 <= width; x += 4) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x),
+                         _mm_or_si128(_mm_shuffle_epi8(bytes, shuffle), opaque));
+    }
+    for (; x < width; ++x) {
+        for (int q = 0; q < 4; ++q) {
+            out[4 * x + q] = q == ScreenBytes::kPad ? 0xff : in[3 * x + ScreenBytes::Rank(q)];
+        }
     }
 }
 
 } // namespace
 
-VEXA_AVX2 void HorizontalPassAvx2(const RgbPicture& source, RgbPicture& work, const Contributions& columns) {
-    HorizontalBytesAvx2<RgbColumns>(source, work, columns);
-}
-
-VEXA_AVX2 void HorizontalPassAvx2(const ScreenPicture& source, ScreenPicture& work, const Contributions& columns) {
-    HorizontalBytesAvx2<ScreenColumns>(source, work, columns);
-}
-
-namespace {
-
-// One destination row at a time, 32 bytes across; all lanes share the row's list. In the screen
-// layout every byte is summed alike and the pads are then made opaque (`pads` has 0xff there).
-template <class Picture>
-VEXA_AVX2 void VerticalBytesAvx2(const Picture& work, Picture& destination, const Contributions& rows,
-                                 int bytesPerPixel) {
-    const int bytes = bytesPerPixel * work.width;
-    const bool screen = bytesPerPixel == 4;
-    const __m256i pads =
-        screen ? _mm256_set1_epi32(static_cast<int>(0xffu << (8 * ScreenLayout::kPad))) : _mm256_setzero_si256();
+VEXA_AVX2 void ScaleAvx2(const RgbPicture& source, RgbPicture& destination, const Contributions& columns,
+                         const Contributions& rows) {
+    Rescale<RgbBytes, RgbPicture> rescale(source, columns, rows);
     for (int i = 0; i < rows.count; ++i) {
-        std::uint8_t* out = destination.row(i);
-        const int first = rows.first[i];
-        const int last = rows.first[i + 1];
-        int x = 0;
-        for (; x + 32 <= bytes; x += 32) {
-            __m256 a0 = _mm256_setzero_ps();
-            __m256 a1 = _mm256_setzero_ps();
-            __m256 a2 = _mm256_setzero_ps();
-            __m256 a3 = _mm256_setzero_ps();
-            for (int k = first; k < last; ++k) {
-                const std::uint8_t* p = work.row(rows.index[k]) + x;
-                const __m256 w = _mm256_set1_ps(rows.weight[k]);
-                a0 = _mm256_add_ps(a0, _mm256_mul_ps(w, LoadBytes8(p)));
-                a1 = _mm256_add_ps(a1, _mm256_mul_ps(w, LoadBytes8(p + 8)));
-                a2 = _mm256_add_ps(a2, _mm256_mul_ps(w, LoadBytes8(p + 16)));
-                a3 = _mm256_add_ps(a3, _mm256_mul_ps(w, LoadBytes8(p + 24)));
-            }
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
-                                _mm256_or_si256(PackBytes(ToInts(a0), ToInts(a1), ToInts(a2), ToInts(a3)), pads));
-        }
-        for (; x < bytes; ++x) {
-            float sum = 0.0f;
-            for (int k = first; k < last; ++k) {
-                sum += rows.weight[k] * static_cast<float>(work.row(rows.index[k])[x]);
-            }
-            out[x] = screen && x % 4 == ScreenLayout::kPad ? 0xff : ToByte(sum);
-        }
+        rescale.Row(rows, i);
+        std::memcpy(destination.row(i), rescale.out(), static_cast<std::size_t>(rescale.workBytes()));
     }
 }
 
-} // namespace
-
-VEXA_AVX2 void VerticalPassAvx2(const RgbPicture& work, RgbPicture& destination, const Contributions& rows) {
-    VerticalBytesAvx2(work, destination, rows, 3);
-}
-
-VEXA_AVX2 void VerticalPassAvx2(const ScreenPicture& work, ScreenPicture& destination, const Contributions& rows) {
-    VerticalBytesAvx2(work, destination, rows, 4);
+VEXA_AVX2 void ScaleAvx2(const ScreenPicture& source, ScreenPicture& destination, const Contributions& columns,
+                         const Contributions& rows) {
+    Rescale<ScreenBytes, ScreenPicture> rescale(source, columns, rows);
+    for (int i = 0; i < rows.count; ++i) {
+        rescale.Row(rows, i);
+        ToScreenRow(rescale.out(), destination.row(i), destination.width);
+    }
 }
 
 } // namespace vexa::scale
@@ -256,19 +393,17 @@ VEXA_AVX2 void VerticalPassAvx2(const ScreenPicture& work, ScreenPicture& destin
 namespace vexa::scale {
 
 // Without AVX2 code generation the plain passes stand in; CpuHasAvx2 decides nothing then.
-void HorizontalPassAvx2(const RgbPicture& source, RgbPicture& work, const Contributions& columns) {
+void ScaleAvx2(const RgbPicture& source, RgbPicture& destination, const Contributions& columns,
+               const Contributions& rows) {
+    RgbPicture work(destination.width, source.height);
     HorizontalPassPlain(source, work, columns);
-}
-
-void VerticalPassAvx2(const RgbPicture& work, RgbPicture& destination, const Contributions& rows) {
     VerticalPassPlain(work, destination, rows);
 }
 
-void HorizontalPassAvx2(const ScreenPicture& source, ScreenPicture& work, const Contributions& columns) {
+void ScaleAvx2(const ScreenPicture& source, ScreenPicture& destination, const Contributions& columns,
+               const Contributions& rows) {
+    ScreenPicture work = ScreenPicture::ToOverwrite(destination.width, source.height);
     HorizontalPassPlain(source, work, columns);
-}
-
-void VerticalPassAvx2(const ScreenPicture& work, ScreenPicture& destination, const Contributions& rows) {
     VerticalPassPlain(work, destination, rows);
 }
 

@@ -51,11 +51,12 @@ void HorizontalRowPlain(const std::uint8_t* in, std::uint8_t* out, const Contrib
 void HorizontalPassPlain(const ScreenPicture& source, ScreenPicture& work, const Contributions& columns);
 void VerticalPassPlain(const ScreenPicture& work, ScreenPicture& destination, const Contributions& rows);
 
-// Same results through 8-lane single-precision vectors; only call when the processor has AVX2.
-void HorizontalPassAvx2(const RgbPicture& source, RgbPicture& work, const Contributions& columns);
-void VerticalPassAvx2(const RgbPicture& work, RgbPicture& destination, const Contributions& rows);
-void HorizontalPassAvx2(const ScreenPicture& source, ScreenPicture& work, const Contributions& columns);
-void VerticalPassAvx2(const ScreenPicture& work, ScreenPicture& destination, const Contributions& rows);
+// Both passes with the same results through 8-lane single-precision vectors (no work picture);
+// only call when the processor has AVX2.
+void ScaleAvx2(const RgbPicture& source, RgbPicture& destination, const Contributions& columns,
+               const Contributions& rows);
+void ScaleAvx2(const ScreenPicture& source, ScreenPicture& destination, const Contributions& columns,
+               const Contributions& rows);
 
 bool CpuHasAvx2();
 

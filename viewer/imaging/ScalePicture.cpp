@@ -160,23 +160,23 @@ bool CpuHasAvx2() {
 
 namespace {
 
-// Across into `work` (the destination's width, the source's height), then down.
+// The plain kernel across into `work` (the destination's width, the source's height), then down.
 template <class Picture>
-void ScaleInTwoPasses(ScaleKernel kernel, const Picture& source, Picture work, Picture& destination,
-                      FilterFunction filter, float support) {
-    const bool vector = kernel != ScaleKernel::Plain && CpuHasAvx2();
+void ScaleInTwoPasses(ScaleKernel kernel, const Picture& source, Picture& destination, FilterFunction filter,
+                      float support, Picture (*makeWork)(int, int)) {
     const Contributions columns = BuildContributions(source.width, destination.width, filter, support);
-    if (vector) {
-        HorizontalPassAvx2(source, work, columns);
-    } else {
-        HorizontalPassPlain(source, work, columns);
-    }
     const Contributions rows = BuildContributions(source.height, destination.height, filter, support);
-    if (vector) {
-        VerticalPassAvx2(work, destination, rows);
-    } else {
-        VerticalPassPlain(work, destination, rows);
+    if (kernel != ScaleKernel::Plain && CpuHasAvx2()) {
+        ScaleAvx2(source, destination, columns, rows);
+        return;
     }
+    Picture work = makeWork(destination.width, source.height);
+    HorizontalPassPlain(source, work, columns);
+    VerticalPassPlain(work, destination, rows);
+}
+
+RgbPicture RgbWork(int width, int height) {
+    return RgbPicture(width, height);
 }
 
 } // namespace
@@ -200,7 +200,7 @@ void ScalePictureWith(ScaleKernel kernel, const RgbPicture& source, RgbPicture& 
         }
         return;
     }
-    scale::ScaleInTwoPasses(kernel, source, RgbPicture(destination.width, source.height), destination, filter, support);
+    scale::ScaleInTwoPasses(kernel, source, destination, filter, support, &scale::RgbWork);
 }
 
 void ScalePictureWith(ScaleKernel kernel, const ScreenPicture& source, ScreenPicture& destination,
@@ -219,8 +219,7 @@ void ScalePictureWith(ScaleKernel kernel, const ScreenPicture& source, ScreenPic
         }
         return;
     }
-    scale::ScaleInTwoPasses(kernel, source, ScreenPicture::ToOverwrite(destination.width, source.height), destination,
-                            filter, support);
+    scale::ScaleInTwoPasses(kernel, source, destination, filter, support, &ScreenPicture::ToOverwrite);
 }
 
 void ScalePicture(const RgbPicture& source, RgbPicture& destination, FilterFunction filter, float support) {

@@ -5,12 +5,15 @@
 #include "tests/support/PeerProcess.h"
 #include "tests/support/RtspPeers.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/viewer/imaging/TestPictures.h"
 #include "viewer/feed/CameraFeed.h"
 #include "viewer/feed/FeedRegistry.h"
 #include "viewer/grid/GridCell.h"
 #include "viewer/grid/GridForm.h"
 #include "viewer/grid/GridHost.h"
 #include "viewer/imaging/JpegCodec.h"
+#include "viewer/imaging/QImageConvert.h"
+#include "viewer/imaging/ScalePicture.h"
 #include "viewer/net/HttpEngine.h"
 #include "viewer/paths/AppPaths.h"
 #include "viewer/storage/CameraRecord.h"
@@ -328,6 +331,41 @@ TEST_F(GridWindowTest, AGridOfNoCamerasSaysSo) {
     QTest::keyClick(area, Qt::Key_Return);
     QTest::keyClick(area, Qt::Key_Right);
     EXPECT_TRUE(host_.opened.empty());
+}
+
+// A cell shows a large picture small: the feed judges each new picture with one decode at the
+// decoder's scaling the cell needs, and the cell paints from it the very pixels it painted when
+// it decoded the bytes again for itself (24-bit, rescaled, converted).
+TEST_F(GridWindowTest, ACellDecodesEachNewPictureOnceAtItsSizeAndPaintsAsBefore) {
+    const QString file = QStringLiteral("/cam1.jpg");
+    const QDateTime modified = QDateTime::currentDateTime().addSecs(-30);
+    peer_.putFile(file, EncodeJpeg(test::TexturedPicture(1280, 960, 1), 85), modified);
+    AddCamera(1, QString::fromUtf8(peer_.url(file)), 5);
+    TGridForm& grid = Open({1});
+    grid.resize(360, 300);
+    GridCell* cell = grid.Cell(0);
+    ASSERT_TRUE(test::RunEventsUntil([&] { return HasPicture(cell); }, 15000));
+    const QSize size = cell->PictureSize();
+    ASSERT_LE(2 * size.width(), 1280) << "small enough for the decoder's scaling";
+
+    const QByteArray next = EncodeJpeg(test::TexturedPicture(1280, 960, 2), 85);
+    peer_.putFile(file, next, modified.addSecs(10));
+    const std::uint64_t decodes = JpegDecodeCount();
+    for (int i = 0; i < 5; ++i) {
+        Tick(grid);
+    }
+    ASSERT_TRUE(test::RunEventsUntil([&] { return cell->Shown().jpeg == next; }, 15000));
+    const QImage shot = cell->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(JpegDecodeCount() - decodes, 1u) << "judged, then painted from the same decode";
+    ASSERT_NE(cell->Shown().reduced, nullptr);
+    EXPECT_EQ(cell->Shown().decoded, nullptr) << "no full-size picture for a small cell";
+
+    const RgbPicture source = DecodeJpegAtLeast(next, size.width(), size.height()).picture;
+    const QImage expected = ViewAsQImage(ToScreenPicture(ScaledPicture(source, size.width(), size.height())))
+                                .convertToFormat(QImage::Format_RGB32);
+    const int boxHeight = cell->height() - 6 - GridCell::TextHeight(cell->font());
+    const QPoint at(3 + (cell->width() - 6 - size.width()) / 2, 3 + (boxHeight - size.height()) / 2);
+    EXPECT_EQ(shot.copy(QRect(at, size)), expected);
 }
 
 TEST_F(GridWindowTest, TwoViewsOfACameraFetchItOncePerIntervalAndDecodeEachPictureOnce) {

@@ -133,16 +133,27 @@ TEST(ScalePicture, MatchesTheGoldenBytes) {
     }
 }
 
+namespace {
+
+struct OddSize {
+    int sw, sh, dw, dh;
+};
+
+// Sizes that leave partial blocks and tails in every step of the vector kernel: source heights
+// that are no multiple of eight rows (and fewer than eight), destination widths that fill no
+// whole group of four columns nor a whole strip of 64 bytes (and one that fills strips exactly),
+// one-pixel pictures and lines, magnifying, minifying and minifying heavily.
+const OddSize kOddSizes[] = {
+    {37, 23, 50, 61}, {64, 48, 186, 140}, {97, 71, 13, 9}, {40, 33, 21, 70}, {17, 19, 17, 19},
+    {2, 9, 35, 4},    {1, 1, 3, 3},       {5, 4, 1, 1},    {6, 3, 6, 3},     {3, 7, 2, 11},
+    {300, 7, 64, 3},  {9, 200, 1, 17},    {1, 50, 1, 200}, {250, 1, 7, 1},
+};
+
+} // namespace
+
 TEST(ScalePicture, EveryKernelMatchesTheTranscribedAlgorithm) {
-    struct Case {
-        int sw, sh, dw, dh;
-    };
-    // Odd sizes leave partial vector blocks and tails in both passes.
-    const Case cases[] = {
-        {37, 23, 50, 61}, {64, 48, 186, 140}, {97, 71, 13, 9}, {40, 33, 21, 70}, {17, 19, 17, 19}, {2, 9, 35, 4},
-    };
     for (const PictureFilter& filter : PictureFilters) {
-        for (const Case& c : cases) {
+        for (const OddSize& c : kOddSizes) {
             const RgbPicture source = test::NoisePicture(c.sw, c.sh, static_cast<std::uint32_t>(c.sw * 31 + c.dh));
             const RgbPicture expected = Oracle(source, c.dw, c.dh, filter.function, filter.support);
             for (ScaleKernel kernel : Kernels()) {
@@ -236,15 +247,8 @@ ScreenPicture WithPads(const RgbPicture& picture, std::uint8_t pad) {
 
 // The views rescale in the screen's layout; every colour byte must be the 24-bit rescale's.
 TEST(ScalePicture, TheScreenLayoutGivesTheSameColoursAsTheTranscribedAlgorithm) {
-    struct Case {
-        int sw, sh, dw, dh;
-    };
-    const Case cases[] = {
-        {37, 23, 50, 61}, {64, 48, 186, 140}, {97, 71, 13, 9}, {40, 33, 21, 70}, {17, 19, 17, 19},
-        {2, 9, 35, 4},    {1, 1, 3, 3},       {5, 4, 1, 1},    {6, 3, 6, 3},     {3, 7, 2, 11},
-    };
     for (const PictureFilter& filter : PictureFilters) {
-        for (const Case& c : cases) {
+        for (const OddSize& c : kOddSizes) {
             const RgbPicture source = test::NoisePicture(c.sw, c.sh, static_cast<std::uint32_t>(c.sw * 17 + c.dh));
             const ScreenPicture expected = ToScreenPicture(Oracle(source, c.dw, c.dh, filter.function, filter.support));
             for (ScaleKernel kernel : Kernels()) {
