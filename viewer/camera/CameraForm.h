@@ -3,6 +3,7 @@
 #include "viewer/camera/WindowSizing.h"
 #include "viewer/dialogs/ChangeableWindow.h"
 #include "viewer/feed/CameraFeed.h"
+#include "viewer/feed/DecodeTarget.h"
 #include "viewer/imaging/DisplaySize.h"
 #include "viewer/imaging/ScreenPicture.h"
 
@@ -37,7 +38,7 @@ struct CameraRecord;
 // the help find them. The concerns live in objects of their own: the menus with their paired
 // checks (CameraMenus), the gamma panel (GammaControls), the parts in place and the window's
 // bounds (ViewLayout), and where pictures are saved (PictureSaves).
-class TCameraForm : public QWidget, public ChangeableWindow {
+class TCameraForm : public QWidget, public ChangeableWindow, public DecodeTarget {
     Q_OBJECT
 public:
     explicit TCameraForm(CameraHost& host);
@@ -98,6 +99,10 @@ public:
     int WinHeight() const;
     void SetWinBounds(int left, int top, int width, int height);
 
+    // --- A new picture shown as it is decoded (the feed asks; CameraFormPicture.cpp) ---
+    bool TakesDecode(PictureSize size) const override;
+    Outcome DecodeAndShow(const QByteArray& jpeg, PictureSize size, QString& error) override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -151,6 +156,9 @@ private:
     void FitWindow();
     void ApplyGamma();
     void PaintBoxOnPaint(QPainter& painter, const QRect& clip);
+    void PaintShown(QPainter& painter, const QRect& clip);
+    void PaintIncoming(QPainter& painter, const QRect& clip);
+    void FillBeside(QPainter& painter, const QRect& clip, QSize painted);
     // What the view shows, as painted (made again from the bytes when it was let go) and as
     // Save As writes it.
     const ScreenPicture& Painted();
@@ -190,6 +198,16 @@ private:
         int delta = 0;
     };
     HeldRows rowsHeld_;
+    // A new picture decoded as it is painted (DecodeAndShow): its bytes until the paint, what
+    // the paint made of it, and the decoded picture when it could not be written in place.
+    struct Incoming {
+        const QByteArray* jpeg = nullptr;
+        PictureSize size;
+        bool painted = false;
+        QString error;
+        std::shared_ptr<const ScreenPicture> decoded;
+    };
+    Incoming incoming_;
 
     std::unique_ptr<CameraMenus> menus_;
     std::unique_ptr<GammaControls> gamma_;

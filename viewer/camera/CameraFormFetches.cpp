@@ -50,6 +50,7 @@ void TCameraForm::StartTimer(int delay) {
     // already and the next fetch is due when the cycle says.
     const bool restart = feed_->Running() && feed_->Joined(this);
     feed_->Join(this, delay);
+    feed_->SetDecodeTarget(this, this);
     if (restart) {
         feed_->Start(delay);
     }

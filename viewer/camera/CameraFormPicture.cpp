@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace vexa {
 
@@ -25,11 +26,17 @@ bool TCameraForm::ShowPictureFile(const QString& fileName) {
 
 bool TCameraForm::ShowPicture(CameraPicture picture) {
     // The feed's pictures come decoded (at the size this view asked for; a video frame is
-    // converted only when it is painted); others are decoded here.
-    const bool ok = picture.HoldsDecoded() || picture.Decode() != nullptr;
+    // converted only when it is painted) or painted here already as they were decoded; others
+    // are decoded here.
+    const bool shownHere = picture.shownBy == this;
+    const bool ok = shownHere || picture.HoldsDecoded() || picture.Decode() != nullptr;
 
     if (ok) {
         shown_ = std::move(picture);
+        shown_.shownBy = nullptr;
+        if (shownHere) {
+            shown_.decoded = std::move(incoming_.decoded);
+        }
         fullSize_ = shown_.Size();
         viewSize_ = fullSize_;
         rescaled_ = false;
@@ -51,6 +58,10 @@ bool TCameraForm::ShowPicture(CameraPicture picture) {
     }
     Loading = false;
     AskForViewSize();
+    if (shownHere) {
+        LetDecodedGo();
+        return ok;
+    }
     PaintBox->update();
     if (!PaintBox->isVisible()) {
         LetDecodedGo(); // painted only once shown, from the bytes
@@ -153,6 +164,15 @@ void TCameraForm::PaintBoxOnPaint(QPainter& painter, const QRect& clip) {
     if (Loading) {
         return;
     }
+    if (incoming_.jpeg != nullptr) {
+        PaintIncoming(painter, clip);
+    } else {
+        PaintShown(painter, clip);
+    }
+    LetDecodedGo();
+}
+
+void TCameraForm::PaintShown(QPainter& painter, const QRect& clip) {
     // A video frame shown as it came is converted straight into the window's buffer.
     const bool inPlace = shown_.frame && !rescaled_ && shownGamma_ == kGammaNeutral &&
                          PictureSize{shown_.frame->width(), shown_.frame->height()} == viewSize_ &&
@@ -167,12 +187,65 @@ void TCameraForm::PaintBoxOnPaint(QPainter& painter, const QRect& clip) {
         painter.drawImage(0, 0, ViewAsQImage(shown)); // the screen's own layout: a plain copy
         painted = QSize(shown.width, shown.height);
     }
-    // Outside the picture (while a size change is on its way) the area is still ours to paint.
+    FillBeside(painter, clip, painted);
+}
+
+// Outside the picture (while a size change is on its way) the area is still ours to paint.
+void TCameraForm::FillBeside(QPainter& painter, const QRect& clip, QSize painted) {
     const QRegion rest = QRegion(clip) - QRegion(QRect(QPoint(0, 0), painted));
     for (const QRect& r : rest) {
         painter.fillRect(r, palette().color(QPalette::Button));
     }
-    LetDecodedGo();
+}
+
+// Shown at its own size and neutral gamma, a new picture is the decode itself: written straight
+// into the window's buffer where that is the same as drawing it, else decoded and drawn. Bytes
+// that are no picture leave the one shown before.
+void TCameraForm::PaintIncoming(QPainter& painter, const QRect& clip) {
+    incoming_.painted = true;
+    const PictureSize size = incoming_.size;
+    const QSize painted(size.width, size.height);
+    if (const RowsInPlace rows = PaintedRows(painter, QRect(QPoint(0, 0), painted)); rows.first != nullptr) {
+        incoming_.error = DecodeJpegForScreenInto(*incoming_.jpeg, size, rows.first, rows.stride);
+    } else {
+        ScreenDecodeResult decoded = DecodeJpegForScreen(*incoming_.jpeg);
+        incoming_.error = decoded.error;
+        if (decoded.ok()) {
+            incoming_.decoded = std::make_shared<const ScreenPicture>(std::move(decoded.picture));
+            painter.drawImage(0, 0, ViewAsQImage(*incoming_.decoded));
+        }
+    }
+    if (!incoming_.error.isEmpty()) {
+        incoming_.decoded.reset();
+        PaintShown(painter, clip); // over whatever the failed decode wrote
+        return;
+    }
+    FillBeside(painter, clip, painted);
+}
+
+bool TCameraForm::TakesDecode(PictureSize size) const {
+    // On screen now, at its own size and neutral gamma, and the window stays as it is.
+    return isVisible() && !isMinimized() && updatesEnabled() && PaintBox->isVisible() && !Loading && !Busy &&
+           menus_->Checked(CameraCommand::OriginalSize) && !rescaled_ && gamma_->Position() == kGammaNeutral &&
+           shownGamma_ == kGammaNeutral && size == viewSize_ && PaintBox->width() >= size.width &&
+           PaintBox->height() >= size.height && layout_->HasSize(WindowAroundPicture(viewSize_, Frame(), Parts()));
+}
+
+DecodeTarget::Outcome TCameraForm::DecodeAndShow(const QByteArray& jpeg, PictureSize size, QString& error) {
+    incoming_ = {};
+    incoming_.jpeg = &jpeg;
+    incoming_.size = size;
+    PaintBox->repaint(0, 0, size.width, size.height);
+    Incoming done = std::exchange(incoming_, {});
+    if (!done.painted) {
+        return Outcome::NotTaken;
+    }
+    if (!done.error.isEmpty()) {
+        error = done.error;
+        return Outcome::Failed;
+    }
+    incoming_.decoded = std::move(done.decoded); // for ShowPicture, which follows at once
+    return Outcome::Shown;
 }
 
 } // namespace vexa

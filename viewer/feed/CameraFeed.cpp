@@ -113,6 +113,9 @@ void CameraFeed::Join(const void* view, int delay) {
 void CameraFeed::Leave(const void* view) {
     frameBoxes_.erase(view);
     decodeBoxes_.erase(view);
+    if (view == decodeView_) {
+        SetDecodeTarget(view, nullptr);
+    }
     if (views_.erase(view) != 0 && views_.empty() && running_) {
         Stop();
     }
@@ -141,6 +144,11 @@ QSize LargestBox(const std::set<const void*>& views, const std::map<const void*,
 
 QSize CameraFeed::FrameBox() const {
     return LargestBox(views_, frameBoxes_);
+}
+
+void CameraFeed::SetDecodeTarget(const void* view, DecodeTarget* target) {
+    decodeView_ = target != nullptr ? view : nullptr;
+    decodeTarget_ = target;
 }
 
 void CameraFeed::SetDecodeBox(const void* view, QSize box) {

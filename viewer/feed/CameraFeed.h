@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "viewer/feed/CameraPicture.h"
+#include "viewer/feed/DecodeTarget.h"
 #include "viewer/feed/FeedPolicy.h"
 #include "viewer/feed/FeedSource.h"
 #include "viewer/feed/FeedTexts.h"
@@ -95,6 +96,9 @@ public:
     // names none (or an empty one) gets them decoded at full size; leaving forgets it.
     void SetDecodeBox(const void* view, QSize box);
     QSize DecodeBox() const;
+    // A view that can show a new picture as the judging decode writes it (nullptr: none). Used
+    // only while it is the one view joined and asks for pictures at full size; leaving forgets it.
+    void SetDecodeTarget(const void* view, DecodeTarget* target);
     // Once a second: disposes of finished fetches, times out running ones, and starts the next
     // fetch when the interval has run out. A second call for the same heartbeat (a feed shown
     // by several views) does nothing.
@@ -178,6 +182,9 @@ private:
     void Judge(THttpCli& fetch, const QByteArray& body, std::uint32_t crc);
     void Unchanged(const THttpCli* fetch, const QString& text);
     void TakeNewPicture(const THttpCli* fetch, CameraPicture picture);
+    // Judges the bytes by decoding them once: straight into the decode target where it takes
+    // them, else at the size the views show. False with the reason when they are no picture.
+    bool DecodeToJudge(CameraPicture& picture, QString& error);
     void TakeFrame(CameraPicture picture, platform::DateTime ageOffset);
     void NoteRefusedCertificate(const THttpCli& fetch);
     bool StoreExtras(const CameraExtras& changed, QString* error);
@@ -209,6 +216,8 @@ private:
     std::set<const void*> views_;
     std::map<const void*, QSize> frameBoxes_;
     std::map<const void*, QSize> decodeBoxes_;
+    const void* decodeView_ = nullptr;
+    DecodeTarget* decodeTarget_ = nullptr;
     // Streams.
     StreamPacer pacer_;
     StreamRate rate_;

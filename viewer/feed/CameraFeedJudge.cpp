@@ -2,6 +2,7 @@
 #include "viewer/feed/CameraFeed.h"
 
 #include "viewer/feed/FeedTexts.h"
+#include "viewer/imaging/JpegCodec.h"
 #include "viewer/imaging/PictureChange.h"
 #include "viewer/net/HttpCli.h"
 #include "viewer/storage/SettingsRecord.h"
@@ -123,8 +124,8 @@ void CameraFeed::TakeNewPicture(const THttpCli* fetch, CameraPicture picture) {
         // A body that does not decode (an error page, a damaged picture) is no new picture: the
         // one shown keeps its checksum, age and saved files, so that the retry is judged afresh.
         // Decoded once, at the size the views show it: they paint from this decode.
-        const QSize box = DecodeBox();
-        if (!picture.DecodeAtLeast({box.width(), box.height()})) {
+        QString error;
+        if (!DecodeToJudge(picture, error)) {
             emit fetchText(fetch, QStringLiteral("bad image"));
             RetrySoon();
             return;
@@ -137,6 +138,7 @@ void CameraFeed::TakeNewPicture(const THttpCli* fetch, CameraPicture picture) {
         lastCrc_ = picture.crc;
     }
     newest_ = picture;
+    newest_.shownBy = nullptr;
     if (!newest_.jpeg.isEmpty()) {
         newest_.decoded.reset(); // the bytes will do
         newest_.reduced.reset();
@@ -161,7 +163,30 @@ void CameraFeed::TakeNewPicture(const THttpCli* fetch, CameraPicture picture) {
     picture_.decoded.reset();
     picture_.reduced.reset();
     picture_.frame.reset();
+    picture_.shownBy = nullptr;
     emit pictureArrived(picture);
+}
+
+bool CameraFeed::DecodeToJudge(CameraPicture& picture, QString& error) {
+    const QSize box = DecodeBox();
+    // The one view, at full size, and a picture that is announced whenever it decodes.
+    if (decodeTarget_ != nullptr && box.isEmpty() && !policy_.watchesAge && views_.size() == 1 &&
+        views_.contains(decodeView_) && !picture.jpeg.isEmpty()) {
+        if (const std::optional<JpegShape> shape = ReadJpegShape(picture.jpeg);
+            shape && shape->upright && decodeTarget_->TakesDecode(shape->size)) {
+            switch (decodeTarget_->DecodeAndShow(picture.jpeg, shape->size, error)) {
+            case DecodeTarget::Outcome::Shown:
+                picture.fullSize = shape->size;
+                picture.shownBy = decodeView_;
+                return true;
+            case DecodeTarget::Outcome::Failed:
+                return false;
+            case DecodeTarget::Outcome::NotTaken:
+                break;
+            }
+        }
+    }
+    return picture.DecodeAtLeast({box.width(), box.height()}, &error);
 }
 
 void CameraFeed::NoteRefusedCertificate(const THttpCli& fetch) {

@@ -25,6 +25,9 @@ struct CameraPicture {
     std::shared_ptr<const ScreenPicture> decoded;   // at full size; null until decoded so
     std::shared_ptr<const ScreenPicture> reduced;   // at 1/2, 1/4 or 1/8 of it; null unless decoded so
     PictureSize fullSize;                           // upright, once decoded at any size
+    // The view that showed it as the judging decode wrote it (DecodeTarget): it is on that
+    // view's screen and decoded nowhere else. Null otherwise.
+    const void* shownBy = nullptr;
     // A video frame not converted yet (converted only where it is shown), else null.
     std::shared_ptr<const VideoFrame> frame;
     // Auto save writes it: every fetched picture, but of a stream only the first frame of each

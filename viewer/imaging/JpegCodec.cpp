@@ -125,7 +125,10 @@ struct RgbTarget {
     using Picture = RgbPicture;
     static constexpr J_COLOR_SPACE kSpace = JCS_RGB;
     static constexpr int kComponents = 3;
-    static Picture Make(int w, int h) { return RgbPicture(w, h); }
+    static bool Take(Picture& p, int w, int h) {
+        p = RgbPicture(w, h);
+        return true;
+    }
     static Picture Orient(const Picture& p, int orientation) { return OrientPicture(p, orientation); }
 };
 
@@ -135,8 +138,26 @@ struct ScreenTarget {
     static constexpr J_COLOR_SPACE kSpace = ScreenLayout::kLittle ? JCS_EXT_BGRX : JCS_EXT_XRGB;
     static constexpr int kComponents = 4;
     // Every row is written by the decode, or the picture is thrown away.
-    static Picture Make(int w, int h) { return ScreenPicture::ToOverwrite(w, h); }
+    static bool Take(Picture& p, int w, int h) {
+        p = ScreenPicture::ToOverwrite(w, h);
+        return true;
+    }
     static Picture Orient(const Picture& p, int orientation) { return OrientPicture(p, orientation); }
+};
+
+// Rows of the screen's layout that the caller owns, of the size the picture has.
+struct OutsideRows {
+    std::uint8_t* first = nullptr;
+    qsizetype stride = 0;
+    PictureSize size;
+    std::uint8_t* row(int y) const { return first + static_cast<qsizetype>(y) * stride; }
+};
+
+struct OutsideTarget {
+    using Picture = OutsideRows;
+    static constexpr J_COLOR_SPACE kSpace = ScreenTarget::kSpace;
+    static constexpr int kComponents = 4;
+    static bool Take(const Picture& p, int w, int h) { return p.size.width == w && p.size.height == h; }
 };
 
 // The smallest DCT scaling (1/8, 1/4, 1/2) whose picture still covers `atLeast` on both sides;
@@ -194,7 +215,10 @@ bool RunDecode(Decompressor& d, ErrorManager& err, const QByteArray& data, typen
         return false;
     }
     try {
-        picture = Target::Make(static_cast<int>(d.info.output_width), static_cast<int>(d.info.output_height));
+        if (!Target::Take(picture, static_cast<int>(d.info.output_width), static_cast<int>(d.info.output_height))) {
+            reason = QStringLiteral("unsupported picture");
+            return false;
+        }
     } catch (const std::bad_alloc&) {
         reason = QStringLiteral("out of memory");
         return false;
@@ -326,6 +350,41 @@ ScreenDecodeResult DecodeJpegForScreen(const QByteArray& data) {
 
 ScreenDecodeResult DecodeJpegForScreenAtLeast(const QByteArray& data, int minWidth, int minHeight) {
     return Decode<ScreenTarget, ScreenDecodeResult>(data, minWidth, minHeight);
+}
+
+QString DecodeJpegForScreenInto(const QByteArray& data, PictureSize size, std::uint8_t* rows, qsizetype stride) {
+    DecodeCounter().fetch_add(1, std::memory_order_relaxed);
+    if (data.isEmpty()) {
+        return QStringLiteral("empty file");
+    }
+    if (ReadExifOrientation(data) != 1 || rows == nullptr) {
+        return QStringLiteral("unsupported picture");
+    }
+    ErrorManager err;
+    Decompressor d;
+    InstallErrorManager(err, *reinterpret_cast<jpeg_common_struct*>(&d.info));
+    OutsideRows target{rows, stride, size};
+    QString error;
+    PictureSize fullSize;
+    if (!RunDecode<OutsideTarget>(d, err, data, target, error, fullSize, 0, 0)) {
+        return error.isEmpty() ? QStringLiteral("not a picture") : error;
+    }
+    return {};
+}
+
+std::optional<JpegShape> ReadJpegShape(const QByteArray& data) {
+    if (!LooksLikeJpegHeader(data)) {
+        return std::nullopt;
+    }
+    ErrorManager err;
+    Decompressor d;
+    InstallErrorManager(err, *reinterpret_cast<jpeg_common_struct*>(&d.info));
+    if (!RunHeader(d, err, nullptr, &data)) {
+        return std::nullopt;
+    }
+    const int orientation = ReadExifOrientation(data);
+    const PictureSize size{static_cast<int>(d.info.image_width), static_cast<int>(d.info.image_height)};
+    return JpegShape{orientation >= 5 ? PictureSize{size.height, size.width} : size, orientation == 1};
 }
 
 PictureSize DecodedSizeAtLeast(PictureSize full, PictureSize atLeast) {

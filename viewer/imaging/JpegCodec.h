@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace vexa {
 
@@ -43,6 +44,20 @@ ScreenDecodeResult DecodeJpegForScreen(const QByteArray& data);
 // A scaled decode still reads every byte of the picture data, so it fails for exactly the files
 // and reasons a full one does.
 ScreenDecodeResult DecodeJpegForScreenAtLeast(const QByteArray& data, int minWidth, int minHeight);
+// As DecodeJpegForScreen, straight into rows the caller owns (`stride` bytes apart, the first
+// at `rows`) for an upright picture of `size` (ReadJpegShape says which): the same bytes and the
+// same failures, with the same reasons; nothing is written outside the picture's rows. Counted as
+// a decode. On failure the rows may be partly written.
+QString DecodeJpegForScreenInto(const QByteArray& data, PictureSize size, std::uint8_t* rows, qsizetype stride);
+
+// A picture's upright size, and whether it is stored upright, from its header alone; nullopt
+// when HasJpegHeader says no.
+struct JpegShape {
+    PictureSize size;
+    bool upright = true;
+};
+std::optional<JpegShape> ReadJpegShape(const QByteArray& data);
+
 // The size DecodeJpegAtLeast and DecodeJpegForScreenAtLeast give for an upright picture of
 // `full` asked to cover `atLeast` (an empty one asks for the full size).
 PictureSize DecodedSizeAtLeast(PictureSize full, PictureSize atLeast);

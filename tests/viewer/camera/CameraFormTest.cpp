@@ -60,6 +60,7 @@ using test::PaintBoxOf;
 using test::PaintedPicture;
 using test::RunEventsUntil;
 using test::SaveAsOffer;
+using test::ShownPicture;
 using test::StateOf;
 using test::StatusPanelHeightOf;
 using test::StatusPanelOf;
@@ -803,8 +804,10 @@ TEST_F(CameraWindowTest, EachNewPictureIsDecodedOnceAtTheViewsSizeAndPaintedAsBe
         RefreshNow();
         ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
         ASSERT_EQ(form.PictureBytes(), next);
-        const RgbPicture painted = PaintedPicture(form);
+        RunEventsUntil([] { return false; }, 50);
+        const RgbPicture shown = ShownPicture(form);
         EXPECT_EQ(JpegDecodeCount() - decodes, 1u) << "judged, then painted from the same decode";
+        const RgbPicture painted = PaintedPicture(form);
 
         const PictureSize size = form.Picture();
         RgbPicture expected;
@@ -815,7 +818,46 @@ TEST_F(CameraWindowTest, EachNewPictureIsDecodedOnceAtTheViewsSizeAndPaintedAsBe
             EXPECT_LT(size.width, 640);
             expected = ScaledPicture(DecodeJpegAtLeast(next, size.width, size.height).picture, size.width, size.height);
         }
-        EXPECT_TRUE(painted.samePixels(expected));
+        EXPECT_TRUE(shown.samePixels(expected)) << "on the screen";
+        EXPECT_TRUE(painted.samePixels(expected)) << "painted again";
+    }
+}
+
+// At its own size and neutral gamma, a new picture's one decode is written straight into the
+// window's buffer: no decoded copy is held even for a moment. The views that rescale keep theirs
+// until a moment after painting. Bytes that turn out damaged (cut short after a good header, so
+// the decode has written part of the area) leave the picture shown before on the screen.
+TEST_F(CameraWindowTest, ANewPictureAtItsOwnSizeIsDecodedStraightOntoTheScreen) {
+    for (const View view : {View::Original, View::Thumbnail, View::Resizable}) {
+        SCOPED_TRACE(static_cast<int>(view));
+        const QByteArray first = EncodeJpeg(test::TexturedPicture(640, 480, 2), 85);
+        peer_.putFile(QStringLiteral("cam.jpg"), first, kModified);
+        TCameraForm& form = Open(Camera(QStringLiteral("cam.jpg"), view));
+        ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
+        RunEventsUntil([] { return false; }, 50);
+        const RgbPicture before = ShownPicture(form);
+
+        const QByteArray next = EncodeJpeg(test::TexturedPicture(640, 480, 7), 85);
+        peer_.putFile(QStringLiteral("cam.jpg"), next, kModified.addSecs(60));
+        const std::uint64_t decodes = JpegDecodeCount();
+        RefreshNow();
+        ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
+        EXPECT_EQ(form.HoldsDecodedPicture(), view != View::Original);
+        RunEventsUntil([] { return false; }, 50);
+        EXPECT_EQ(JpegDecodeCount() - decodes, 1u);
+        const RgbPicture shown = ShownPicture(form);
+        EXPECT_FALSE(shown.samePixels(before));
+        if (view == View::Original) {
+            EXPECT_TRUE(shown.samePixels(DecodeJpeg(next).picture));
+        }
+
+        const QByteArray cut = EncodeJpeg(test::TexturedPicture(640, 480, 9), 85).left(next.size() * 2 / 3);
+        peer_.putFile(QStringLiteral("cam.jpg"), cut, kModified.addSecs(120));
+        RefreshNow();
+        ASSERT_TRUE(WaitForNewest(QStringLiteral("bad image")));
+        RunEventsUntil([] { return false; }, 50);
+        EXPECT_EQ(form.PictureBytes(), next);
+        EXPECT_TRUE(ShownPicture(form).samePixels(shown)) << "the picture shown before stays";
     }
 }
 

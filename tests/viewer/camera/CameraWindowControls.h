@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QWidget>
 
 namespace vexa::test {
@@ -78,6 +79,23 @@ inline RgbPicture PaintedPicture(const TCameraForm& window) {
     RgbPicture picture(width, height);
     for (int y = 0; y < height; ++y) {
         std::copy_n(painted.constScanLine(y), 3 * width, picture.row(y));
+    }
+    return picture;
+}
+
+// The picture area as it is on the screen now (the window's buffer), without painting it again.
+inline RgbPicture ShownPicture(const TCameraForm& window) {
+    const QWidget* box = PaintBoxOf(window);
+    const QPoint at = box->mapTo(&window, QPoint(0, 0));
+    const int width = std::min(box->width(), window.Picture().width);
+    const int height = std::min(box->height(), window.Picture().height);
+    const QImage shown = window.screen()
+                             ->grabWindow(window.winId(), at.x(), at.y(), width, height)
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB888);
+    RgbPicture picture(shown.width(), shown.height());
+    for (int y = 0; y < shown.height(); ++y) {
+        std::copy_n(shown.constScanLine(y), 3 * shown.width(), picture.row(y));
     }
     return picture;
 }

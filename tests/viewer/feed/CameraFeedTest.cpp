@@ -15,7 +15,9 @@
 #include "viewer/util/DateTime.h"
 
 #include <QDir>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 #include <zlib.h>
 
 namespace vexa {
@@ -246,6 +248,132 @@ TEST_F(CameraFeedTest, EachPictureIsDecodedOnceAtTheSizeItsViewsShowAndJudgedAli
             EXPECT_FALSE(feed.Picture().HoldsDecoded()) << "the feed keeps the bytes only";
         }
     }
+}
+
+// A view that shows a new picture as it is decoded: it decodes into a buffer of its own, as a
+// window decodes into its screen buffer.
+class ShowingView : public DecodeTarget {
+public:
+    bool takes = true;
+    Outcome taken = Outcome::Shown; // what it answers once it decoded; NotTaken decodes nothing
+    int asked = 0;
+    std::vector<std::uint8_t> screen;
+    PictureSize shownSize;
+
+    bool TakesDecode(PictureSize) const override { return takes; }
+    Outcome DecodeAndShow(const QByteArray& jpeg, PictureSize size, QString& error) override {
+        ++asked;
+        if (taken == Outcome::NotTaken) {
+            return Outcome::NotTaken;
+        }
+        std::vector<std::uint8_t> rows(static_cast<std::size_t>(size.width) * size.height * 4);
+        error = DecodeJpegForScreenInto(jpeg, size, rows.data(), static_cast<qsizetype>(size.width) * 4);
+        if (!error.isEmpty()) {
+            return Outcome::Failed;
+        }
+        screen = std::move(rows);
+        shownSize = size;
+        return Outcome::Shown;
+    }
+};
+
+// The judging decode goes straight into a view that takes it, only while it is the one view and
+// shows pictures at their own size; the same bodies are new pictures or "bad image" as with the
+// feed's own decode, each decoded once, and a picture shown so comes without decoded pixels.
+TEST_F(CameraFeedTest, TheJudgingDecodeGoesIntoTheOneViewThatShowsItAsItIs) {
+    const QByteArray good = EncodeJpeg(test::TexturedPicture(320, 240, 4), 85);
+    const QByteArray end("\xFF\xD9", 2);
+    QByteArray flipped = good;
+    flipped[good.size() - 40] = static_cast<char>(flipped[good.size() - 40] ^ 0x55);
+    struct Body {
+        const char* name;
+        QByteArray bytes;
+    } const bodies[] = {
+        {"good", good},
+        {"cut in the last rows and closed", good.left(good.size() - 60) + end},
+        {"bits changed in the last rows", flipped},
+        {"headers only", good.left(test::ScanDataOffset(good)) + end},
+        {"a page", QByteArray("<html>sign in</html>")},
+    };
+    struct Case {
+        const char* name;
+        bool takes;
+        DecodeTarget::Outcome taken;
+        QSize box;       // the view's decode box
+        bool secondView; // another view joined
+        bool asked;      // the view is asked to show a picture that has a header
+    } const cases[] = {
+        {"the one view, at full size", true, DecodeTarget::Outcome::Shown, QSize(), false, true},
+        {"the view does not take it now", false, DecodeTarget::Outcome::Shown, QSize(), false, false},
+        {"the view decodes nothing after all", true, DecodeTarget::Outcome::NotTaken, QSize(), false, true},
+        {"the view shows it small", true, DecodeTarget::Outcome::Shown, QSize(60, 40), false, false},
+        {"another view shows the feed", true, DecodeTarget::Outcome::Shown, QSize(), true, false},
+    };
+    const ScreenDecodeResult full = DecodeJpegForScreen(good);
+    ASSERT_TRUE(full.ok());
+    for (const Case& c : cases) {
+        for (const Body& body : bodies) {
+            SCOPED_TRACE(std::string(c.name) + ", " + body.name);
+            peer_.putFile(QStringLiteral("cam.jpg"), body.bytes, QDateTime::currentDateTime().addSecs(-30));
+            CameraFeed& feed = Start(FeedPolicy::Window(), QStringLiteral("cam.jpg"));
+            ShowingView view;
+            view.takes = c.takes;
+            view.taken = c.taken;
+            int other = 0;
+            feed.Join(&view, 0);
+            feed.SetDecodeBox(&view, c.box);
+            feed.SetDecodeTarget(&view, &view);
+            if (c.secondView) {
+                feed.Join(&other, 0);
+            }
+            const std::uint64_t decodes = JpegDecodeCount();
+            ASSERT_TRUE(WaitForDone());
+            const bool bad = body.bytes != good;
+            const bool hasHeader = ReadJpegShape(body.bytes).has_value();
+            EXPECT_EQ(view.asked, c.asked && hasHeader ? 1 : 0);
+            EXPECT_EQ(JpegDecodeCount() - decodes, 1u) << "decoded once";
+            if (bad) {
+                EXPECT_EQ(texts_.last(), "bad image");
+                EXPECT_TRUE(pictures_.empty());
+                EXPECT_EQ(feed.LastCrc(), 0u);
+                EXPECT_EQ(feed.Elapsed(), 60 - kRetrySeconds);
+                EXPECT_TRUE(view.screen.empty());
+                continue;
+            }
+            EXPECT_EQ(texts_.last(), "finished");
+            ASSERT_EQ(pictures_.size(), 1u);
+            const CameraPicture& picture = pictures_.front();
+            EXPECT_EQ(picture.fullSize, (PictureSize{320, 240}));
+            EXPECT_EQ(picture.jpeg, good);
+            const bool shown = c.asked && c.taken == DecodeTarget::Outcome::Shown;
+            EXPECT_EQ(picture.shownBy, shown ? &view : nullptr);
+            EXPECT_EQ(picture.HoldsDecoded(), !shown) << "decoded pixels come only when not shown";
+            if (shown) {
+                ASSERT_EQ(view.shownSize, (PictureSize{320, 240}));
+                EXPECT_TRUE(std::equal(view.screen.begin(), view.screen.end(), full.picture.row(0)));
+            }
+            EXPECT_EQ(feed.Picture().shownBy, nullptr) << "the feed's own copy names no view";
+            feed.Leave(&other);
+            feed.Leave(&view);
+        }
+    }
+}
+
+// A view that left is asked no more, even if it named itself before.
+TEST_F(CameraFeedTest, AViewThatLeftIsNotAskedToShowPictures) {
+    const QByteArray good = EncodeJpeg(test::TexturedPicture(320, 240, 5), 85);
+    peer_.putFile(QStringLiteral("cam.jpg"), good, QDateTime::currentDateTime().addSecs(-30));
+    CameraFeed& feed = Start(FeedPolicy::Window(), QStringLiteral("cam.jpg"));
+    ShowingView gone;
+    int stays = 0;
+    feed.Join(&gone, 0);
+    feed.SetDecodeTarget(&gone, &gone);
+    feed.Join(&stays, 0);
+    feed.Leave(&gone);
+    ASSERT_TRUE(WaitForDone());
+    EXPECT_EQ(gone.asked, 0);
+    ASSERT_EQ(pictures_.size(), 1u);
+    EXPECT_TRUE(pictures_.front().decoded);
 }
 
 } // namespace

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
 using namespace vexa;
 
@@ -261,5 +264,64 @@ TEST(DecodedSizeAtLeast, IsTheSizeTheDecoderGives) {
     for (const Case& c : cases) {
         EXPECT_EQ(DecodedSizeAtLeast(c.full, c.asked), c.expected)
             << c.full.width << "x" << c.full.height << " asked " << c.asked.width << "x" << c.asked.height;
+    }
+}
+
+// Decoded into rows that belong to someone else (a window's buffer): the bytes of the decode into
+// a picture of its own, and nothing beside the picture's rows is touched, even when it fails.
+TEST(DecodeJpegForScreenInto, WritesTheScreenDecodesBytesIntoTheRowsAndNothingBeside) {
+    for (const NamedFile& f : Files()) {
+        const std::optional<JpegShape> shape = ReadJpegShape(f.jpeg);
+        ASSERT_TRUE(shape) << f.name;
+        if (!shape->upright) {
+            continue;
+        }
+        const ScreenDecodeResult own = DecodeJpegForScreen(f.jpeg);
+        ASSERT_TRUE(own.ok()) << f.name;
+        const int w = shape->size.width;
+        const int h = shape->size.height;
+        const qsizetype stride = static_cast<qsizetype>(w + 7) * 4;
+        std::vector<std::uint8_t> buffer(static_cast<std::size_t>(stride * (h + 4)), 0x5a);
+        std::uint8_t* first = buffer.data() + 2 * stride + 3 * 4;
+        const std::uint64_t decodes = JpegDecodeCount();
+        EXPECT_EQ(DecodeJpegForScreenInto(f.jpeg, shape->size, first, stride), QString()) << f.name;
+        EXPECT_EQ(JpegDecodeCount() - decodes, 1u) << f.name;
+        for (int y = 0; y < h + 4; ++y) {
+            const std::uint8_t* row = buffer.data() + y * stride;
+            const bool inside = y >= 2 && y < h + 2;
+            for (int x = 0; x < (w + 7) * 4; ++x) {
+                const bool inPicture = inside && x >= 12 && x < 12 + 4 * w;
+                const std::uint8_t expected = inPicture ? own.picture.row(y - 2)[x - 12] : 0x5a;
+                ASSERT_EQ(row[x], expected) << f.name << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(DecodeJpegForScreenInto, FailsWhereTheFullDecodeFailsAndForTheSameReason) {
+    for (const NamedFile& f : BadFiles()) {
+        const DecodeResult full = DecodeJpeg(f.jpeg);
+        const std::optional<JpegShape> shape = ReadJpegShape(f.jpeg);
+        const PictureSize size = shape ? shape->size : PictureSize{16, 16};
+        const qsizetype stride = static_cast<qsizetype>(size.width) * 4;
+        std::vector<std::uint8_t> buffer(static_cast<std::size_t>(stride * (size.height + 1)), 0x5a);
+        EXPECT_EQ(DecodeJpegForScreenInto(f.jpeg, size, buffer.data(), stride), full.error) << f.name;
+        EXPECT_TRUE(std::all_of(buffer.end() - stride, buffer.end(), [](std::uint8_t b) { return b == 0x5a; }))
+            << f.name << ": written past the picture";
+    }
+}
+
+// The size and orientation from the header alone; what has no header the decoder reads has none.
+TEST(ReadJpegShape, GivesTheUprightSizeAndWhetherTheFileIsStoredUpright) {
+    for (const NamedFile& f : Files()) {
+        const DecodeResult full = DecodeJpeg(f.jpeg);
+        const std::optional<JpegShape> shape = ReadJpegShape(f.jpeg);
+        ASSERT_TRUE(shape) << f.name;
+        EXPECT_EQ(shape->size, full.fullSize) << f.name;
+        EXPECT_EQ(shape->upright, ReadExifOrientation(f.jpeg) == 1) << f.name;
+    }
+    for (const QByteArray& none :
+         {QByteArray(), QByteArray("<html>no picture</html>"), QByteArray("\xFF\xD8\xFF", 3)}) {
+        EXPECT_FALSE(ReadJpegShape(none));
     }
 }
