@@ -11,7 +11,13 @@
 //   its 1280x960 picture in the view new cameras get, beside the idle viewer with none.
 //
 //   camera_bench                       runs everything (one process per case) and prints the tables
-//   camera_bench latency <view> <n>    one case: n pictures in that view; prints a JSON line
+//   camera_bench latency <view> <n> [settle-ms]
+//                                      one case: n pictures in that view, each Refresh Now
+//                                      settle-ms (60) after the last was painted; prints a JSON
+//                                      line, with the process's CPU per picture over the whole
+//                                      run. At 150 ms or more each fetch's status row is gone
+//                                      before the next one starts, as with an interval longer
+//                                      than a row lingers; below, rows come and go per picture.
 //   camera_bench memory <windows>      one case; prints a JSON line (VEXA_BENCH_SMAPS=<file>
 //                                      also writes the process's mappings there when it measures)
 #include "bench/common/BenchCatalogue.h"
@@ -311,6 +317,7 @@ vexa::TMainForm::Hooks QuietHooks() {
 int RunLatency(int argc, char** argv) {
     const QString view = QString::fromLatin1(argv[2]);
     const int count = QByteArray(argv[3]).toInt();
+    const int settleMs = argc > 4 ? QByteArray(argv[4]).toInt() : 60;
     PaintWatch app(argc, argv);
     clockid_t uiClock{};
     pthread_getcpuclockid(pthread_self(), &uiClock);
@@ -337,7 +344,11 @@ int RunLatency(int argc, char** argv) {
         QWidget& window = *windows.front();
         QAction* refresh = window.findChild<QAction*>(QStringLiteral("PRefreshNow"));
         const int warmUp = 3;
+        double runCpu = 0;
         for (int i = 0; i < count + warmUp; ++i) {
+            if (i == warmUp) {
+                runCpu = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+            }
             const int served = server.Served();
             if (i > 0) {
                 refresh->trigger();
@@ -354,14 +365,17 @@ int RunLatency(int argc, char** argv) {
                 processCpu.append((app.paintedProcessCpu - last.processCpu) * 1000.0);
             }
             // Let the window settle (status rows, countdown) before the next one.
-            WaitFor([] { return false; }, 60);
+            WaitFor([] { return false; }, settleMs);
         }
+        runCpu = Seconds(CLOCK_PROCESS_CPUTIME_ID) - runCpu;
         Print(QJsonObject{{"mode", "latency"},
                           {"view", view},
                           {"window", QStringLiteral("%1x%2").arg(window.width()).arg(window.height())},
                           {"wall_ms", wall},
                           {"cpu_ms", cpu},
-                          {"process_cpu_ms", processCpu}});
+                          {"process_cpu_ms", processCpu},
+                          {"settle_ms", settleMs},
+                          {"run_cpu_ms_per_picture", runCpu * 1000.0 / count}});
     }
     vexa::DoneSockets();
     return 0;
@@ -522,7 +536,7 @@ int RunAll(int argc, char** argv) {
 int main(int argc, char** argv) {
     vexa::test::PrepareProcessEnvironment();
     vexa::bench::UseOffscreenUnlessSet();
-    if (argc == 4 && QByteArray(argv[1]) == "latency") {
+    if ((argc == 4 || argc == 5) && QByteArray(argv[1]) == "latency") {
         return RunLatency(argc, argv);
     }
     if (argc == 3 && QByteArray(argv[1]) == "memory") {

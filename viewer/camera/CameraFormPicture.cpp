@@ -224,11 +224,14 @@ void TCameraForm::PaintIncoming(QPainter& painter, const QRect& clip) {
 }
 
 bool TCameraForm::TakesDecode(PictureSize size) const {
-    // On screen now, at its own size and neutral gamma, and the window stays as it is.
-    return isVisible() && !isMinimized() && updatesEnabled() && PaintBox->isVisible() && !Loading && !Busy &&
-           menus_->Checked(CameraCommand::OriginalSize) && !rescaled_ && gamma_->Position() == kGammaNeutral &&
-           shownGamma_ == kGammaNeutral && size == viewSize_ && PaintBox->width() >= size.width &&
-           PaintBox->height() >= size.height && layout_->HasSize(WindowAroundPicture(viewSize_, Frame(), Parts()));
+    // On screen now, at its own size and neutral gamma, and the window stays as it is. Not while
+    // another fetch's row is on the window: then rows come and go with every fetch, each time the
+    // window paints all of itself again, and a decoded picture at hand is the cheaper way.
+    return feed_->Fetches().size() <= 1 && isVisible() && !isMinimized() && updatesEnabled() && PaintBox->isVisible() &&
+           !Loading && !Busy && menus_->Checked(CameraCommand::OriginalSize) && !rescaled_ &&
+           gamma_->Position() == kGammaNeutral && shownGamma_ == kGammaNeutral && size == viewSize_ &&
+           PaintBox->width() >= size.width && PaintBox->height() >= size.height &&
+           layout_->HasSize(WindowAroundPicture(viewSize_, Frame(), Parts()));
 }
 
 DecodeTarget::Outcome TCameraForm::DecodeAndShow(const QByteArray& jpeg, PictureSize size, QString& error) {

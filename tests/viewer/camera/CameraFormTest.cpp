@@ -184,6 +184,13 @@ protected:
         return RunEventsUntil([&] { return RowText(Newest()) == text; }, kWait);
     }
 
+    // Ticks until the finished fetches' rows are gone.
+    void LetFetchesGo() {
+        for (int i = 0; i <= LingerTicks; ++i) {
+            Tick();
+        }
+    }
+
     // Starts a new fetch on the next tick, as Refresh Now does.
     void RefreshNow() {
         MenuItem(*form_, "MRefreshNow")->trigger();
@@ -824,7 +831,8 @@ TEST_F(CameraWindowTest, EachNewPictureIsDecodedOnceAtTheViewsSizeAndPaintedAsBe
 }
 
 // At its own size and neutral gamma, a new picture's one decode is written straight into the
-// window's buffer: no decoded copy is held even for a moment. The views that rescale keep theirs
+// window's buffer (its fetch the only one, as with an interval longer than a row lingers): no
+// decoded copy is held even for a moment. The views that rescale keep theirs
 // until a moment after painting. Bytes that turn out damaged (cut short after a good header, so
 // the decode has written part of the area) leave the picture shown before on the screen.
 TEST_F(CameraWindowTest, ANewPictureAtItsOwnSizeIsDecodedStraightOntoTheScreen) {
@@ -839,6 +847,7 @@ TEST_F(CameraWindowTest, ANewPictureAtItsOwnSizeIsDecodedStraightOntoTheScreen) 
 
         const QByteArray next = EncodeJpeg(test::TexturedPicture(640, 480, 7), 85);
         peer_.putFile(QStringLiteral("cam.jpg"), next, kModified.addSecs(60));
+        LetFetchesGo();
         const std::uint64_t decodes = JpegDecodeCount();
         RefreshNow();
         ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
@@ -853,6 +862,7 @@ TEST_F(CameraWindowTest, ANewPictureAtItsOwnSizeIsDecodedStraightOntoTheScreen) 
 
         const QByteArray cut = EncodeJpeg(test::TexturedPicture(640, 480, 9), 85).left(next.size() * 2 / 3);
         peer_.putFile(QStringLiteral("cam.jpg"), cut, kModified.addSecs(120));
+        LetFetchesGo();
         RefreshNow();
         ASSERT_TRUE(WaitForNewest(QStringLiteral("bad image")));
         RunEventsUntil([] { return false; }, 50);

@@ -8,6 +8,7 @@
 #include "viewer/paths/AppPaths.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -89,8 +90,11 @@ int main(int argc, char** argv) {
     }
     auto pier = open(2, QStringLiteral("Pier"), QStringLiteral("slow/pier.jpg"), true, 520);
 
+    // The harbour's waves move, so that each of its fetches brings a new picture.
+    int phase = 1;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] {
+        peer.putFile(QStringLiteral("harbour.jpg"), Scene(320, 240, ++phase), QDateTime::currentDateTime());
         host.settings.LastTick = platform::Now();
         harbour->Tick();
         pier->Tick();
