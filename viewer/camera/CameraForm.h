@@ -183,6 +183,13 @@ private:
     bool Busy = false;         // the window changes its own size: the resize handler keeps away
     bool ClosedByMenu = false; // Close has reported the close already
     bool closed_ = false;
+    // Status rows that come and go during a tick; the window follows once the tick is done.
+    struct HeldRows {
+        bool holding = false;
+        bool changed = false;
+        int delta = 0;
+    };
+    HeldRows rowsHeld_;
 
     std::unique_ptr<CameraMenus> menus_;
     std::unique_ptr<GammaControls> gamma_;

@@ -17,6 +17,7 @@
 
 #include <QLabel>
 #include <algorithm>
+#include <utility>
 
 namespace vexa {
 
@@ -84,7 +85,14 @@ void TCameraForm::SetRowText(const THttpCli& fetch, const QString& text) {
 }
 
 void TCameraForm::Tick() {
+    // A finished fetch that makes way for the next one in the same tick takes its row with it
+    // as the new one's row comes: the window changes its height once, by what the rows add up to.
+    rowsHeld_ = {true, false, 0};
     feed_->Tick();
+    const HeldRows held = std::exchange(rowsHeld_, {});
+    if (held.changed) {
+        StatusHeightChanged(held.delta);
+    }
 }
 
 void TCameraForm::FeedTicked() {
@@ -95,9 +103,16 @@ void TCameraForm::FeedTicked() {
     ImageStatus->adjustSize();
 }
 
-// A row came or went: the window follows the status panel while it is shown.
+// A row came or went: the window follows the status panel while it is shown. Nothing is
+// painted in between, and what stayed in place is not painted again (a window whose size
+// changed still paints all of itself).
 void TCameraForm::StatusHeightChanged(int delta) {
-    SelfResize guard(*this, Busy);
+    if (rowsHeld_.holding) {
+        rowsHeld_.changed = true;
+        rowsHeld_.delta += delta;
+        return;
+    }
+    SelfResize guard(*this, Busy, SelfResize::Painting::Left);
     if (ShowsStatus()) {
         ChangeHeightBy(delta);
     }

@@ -108,8 +108,9 @@ RgbPicture TCameraForm::Saved() const {
 }
 
 // Once painted, the picture is in the window's own buffer. The decoded copies stay a moment for
-// the repaints that follow a new picture (a status row going resizes the window, and a resized
-// window paints everything again), then go; a later paint (shown again, another gamma or size)
+// the repaints that follow a new picture (a status row that comes or goes on its own changes the
+// window's height, and a window whose size changed gets a new buffer and paints all of itself
+// again), then go; a later paint (shown again, another gamma or size)
 // makes them again from the bytes. A frame that came decoded keeps its picture: it has no bytes.
 void TCameraForm::LetDecodedGo() {
     if (shown_.jpeg.isEmpty()) {
@@ -133,6 +134,7 @@ void TCameraForm::LetDecodedGo() {
 
 void TCameraForm::FitWindow() {
     SelfResize guard(*this, Busy);
+    rowsHeld_.delta = 0; // the window is made around the rows as they are now
     const PictureSize window = WindowAroundPicture(viewSize_, Frame(), Parts());
     SetWinBounds(x(), y(), window.width, window.height);
     LayoutChildren();

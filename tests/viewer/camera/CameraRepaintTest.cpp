@@ -17,6 +17,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
+#include <QScreen>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -102,7 +105,7 @@ protected:
     }
 
     // The window on the stream, showing a start picture of the stream's size first.
-    TCameraForm& Open(const QByteArray& url, int width) {
+    TCameraForm& Open(const QByteArray& url, int width, int interval = 600) {
         QFile start(Paths().StartPictureFile);
         start.open(QIODevice::WriteOnly);
         start.write(FrameJpeg(width, 0));
@@ -112,7 +115,7 @@ protected:
         record.Desc = QStringLiteral("Quay");
         record.URL = QString::fromLatin1(url);
         record.SaveDir = dir_.file(QStringLiteral("pics/"));
-        record.Interval = 600;
+        record.Interval = interval;
         record.ASave = false;
         record.WinWidth = 328;
         record.WinHeight = 316;
@@ -200,6 +203,63 @@ TEST_F(CameraRepaintTest, ANewPictureRepaintsOnlyThePictureArea) {
         EXPECT_EQ(paints.Of(test::GammaPanelOf(form)), 0);
         form_.reset();
     }
+}
+
+// A fetch that starts while the last one's row lingers takes a row of its own, and the next one
+// makes the oldest give way: in one tick a row goes and another comes, and the window keeps its
+// size. Only the status rows repaint then: not the picture, which stays in its place, nor the
+// menu bar, the gamma panel or a label whose text and place stayed. (A tick that does change the
+// window's size repaints all of it: the window's buffer is made anew.)
+TEST_F(CameraRepaintTest, AStatusRowGoingAndAnotherComingRepaintsOnlyTheRows) {
+    const QByteArray jpeg = FrameJpeg(320, 1);
+    ScriptedServer server({ScriptedServer::Send("HTTP/1.0 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: " +
+                                                QByteArray::number(jpeg.size()) + "\r\n\r\n" + jpeg),
+                           ScriptedServer::Close()});
+    ASSERT_TRUE(server.start());
+    // Fetches every third tick, each row lingering five: two rows at a time.
+    TCameraForm& form = Open(server.url("/pic.jpg"), 320, 3);
+    ASSERT_TRUE(WaitForFrame(320, 1));
+    test::RunEventsUntil([] { return false; }, 50);
+    PaintCounter paints(form);
+    const QWidget* picture = test::PaintBoxOf(form);
+    QWidget* panel = test::StatusPanelOf(form);
+    int rowsChanged = 0;
+    for (int tick = 0; tick < 16; ++tick) {
+        SCOPED_TRACE(tick);
+        const QSize size = form.size();
+        std::map<QLabel*, std::pair<QString, QRect>> labels;
+        for (QLabel* label : panel->findChildren<QLabel*>()) {
+            labels[label] = {label->text(), label->geometry()};
+        }
+        std::vector<QPointer<QLabel>> alive;
+        for (const auto& entry : labels) {
+            alive.emplace_back(entry.first);
+        }
+        paints.Clear();
+        Tick();
+        test::RunEventsUntil([] { return false; }, 60);
+        const QList<QLabel*> after = panel->findChildren<QLabel*>();
+        const bool rowGone =
+            std::any_of(alive.begin(), alive.end(), [](const QPointer<QLabel>& l) { return l.isNull(); });
+        const bool rowCame = std::any_of(after.begin(), after.end(), [&](QLabel* l) { return !labels.contains(l); });
+        if (form.size() == size && rowGone && rowCame) {
+            ++rowsChanged;
+            EXPECT_EQ(paints.Of(picture), 0) << "the picture painted again";
+            EXPECT_EQ(paints.Of(test::MenuBarOf(form)), 0);
+            EXPECT_EQ(paints.Of(test::GammaPanelOf(form)), 0);
+            for (const QPointer<QLabel>& label : alive) {
+                if (label && label->text() == labels[label].first && label->geometry() == labels[label].second) {
+                    EXPECT_EQ(paints.Of(label), 0) << "painted again in place: " << label->text().toStdString();
+                }
+            }
+        }
+        // What is on the screen is what the window paints afresh: nothing left unpainted.
+        const QImage shown = form.screen()->grabWindow(form.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage fresh = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown.size(), form.size());
+        EXPECT_TRUE(shown == fresh) << "the screen differs from the window painted afresh";
+    }
+    EXPECT_GE(rowsChanged, 2) << "rows came and went";
 }
 
 } // namespace
