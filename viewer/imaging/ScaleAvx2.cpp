@@ -89,10 +89,10 @@ VEXA_AVX2 inline __m256 LoadBytes8(const std::uint8_t* p) {
     return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
 }
 
-// Rounded to nearest even (the processor's default rounding). Sums lie within a few hundred of
-// 0, so PackBytes' saturation then clamps to 0..255 exactly as clamping before rounding does.
+// Rounded to nearest even (the processor's default rounding) after capping at 255; PackBytes'
+// saturation then takes every negative value to 0, so the bytes are those of clamping first.
 VEXA_AVX2 inline __m256i ToInts(__m256 sum) {
-    return _mm256_cvtps_epi32(sum);
+    return _mm256_cvtps_epi32(_mm256_min_ps(sum, _mm256_set1_ps(255.0f)));
 }
 
 // Four vectors of eight values each, in order, as 32 bytes, saturated to 0..255.
