@@ -12,6 +12,7 @@
 #define VEXA_AVX2 __attribute__((target("avx2")))
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace vexa::scale {
@@ -88,12 +89,13 @@ VEXA_AVX2 inline __m256 LoadBytes8(const std::uint8_t* p) {
     return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
 }
 
-// Clamp to 0..255, then round to nearest even (the processor's default rounding).
+// Rounded to nearest even (the processor's default rounding) after capping at 255; PackBytes'
+// saturation then takes every negative value to 0, so the bytes are those of clamping first.
 VEXA_AVX2 inline __m256i ToInts(__m256 sum) {
-    return _mm256_cvtps_epi32(_mm256_min_ps(_mm256_max_ps(sum, _mm256_setzero_ps()), _mm256_set1_ps(255.0f)));
+    return _mm256_cvtps_epi32(_mm256_min_ps(sum, _mm256_set1_ps(255.0f)));
 }
 
-// Four vectors of eight byte values each, in order, as 32 bytes.
+// Four vectors of eight values each, in order, as 32 bytes, saturated to 0..255.
 VEXA_AVX2 inline __m256i PackBytes(__m256i a, __m256i b, __m256i c, __m256i d) {
     const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(a, b), _mm256_packs_epi32(c, d));
     return _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
@@ -123,31 +125,43 @@ constexpr int RoundUp(int n, int to) {
 constexpr int kGroup = 4;
 // Floats of a row summed in registers at once in the pass down.
 constexpr int kStrip = 64;
+static_assert(kStrip == 8 * kLanes, "Down picks its last strip among eight vector counts");
 
-// The column lists by groups of kGroup columns, tap by tap: each group has as many taps as its
-// longest list; a shorter list is padded at its end with weight 0 on its last pixel (adding
-// 0 × a byte, +0, leaves every sum as it was), so every column still adds its terms in order.
+// The column lists by groups of kGroup columns, tap by tap. Columns are grouped with others of
+// as many taps (in column order within that), so that few taps are padding: each group has as
+// many taps as its longest list, and a shorter list is padded at its end with weight 0 on its
+// last pixel (adding 0 × a byte, +0, leaves every sum as it was), so every column still adds its
+// terms in order. The slots after the last column sum nothing into column `count`, a spare one.
 struct ColumnGroups {
     int groups = 0;
+    std::vector<int> column;   // per group and slot: the destination column it sums
     std::vector<int> first;    // group g's taps: first[g] .. first[g + 1] - 1
-    std::vector<int> offset;   // per tap and column: the pixel's place in the transposed floats
-    std::vector<float> weight; // per tap and column
+    std::vector<int> offset;   // per tap and slot: the pixel's place in the transposed floats
+    std::vector<float> weight; // per tap and slot
 };
 
 ColumnGroups GroupColumns(const Contributions& columns) {
     ColumnGroups t;
     t.groups = (columns.count + kGroup - 1) / kGroup;
+    t.column.resize(static_cast<std::size_t>(t.groups) * kGroup, columns.count);
+    std::vector<int> order(static_cast<std::size_t>(columns.count));
+    for (int i = 0; i < columns.count; ++i) {
+        order[static_cast<std::size_t>(i)] = i;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return columns.size(a) < columns.size(b); });
+    std::copy(order.begin(), order.end(), t.column.begin());
     t.first.push_back(0);
     for (int g = 0; g < t.groups; ++g) {
+        const int* slots = t.column.data() + static_cast<std::size_t>(g) * kGroup;
         int taps = 0;
-        for (int c = 0; c < kGroup && g * kGroup + c < columns.count; ++c) {
-            taps = std::max(taps, columns.size(g * kGroup + c));
+        for (int c = 0; c < kGroup; ++c) {
+            taps = std::max(taps, slots[c] < columns.count ? columns.size(slots[c]) : 0);
         }
         for (int k = 0; k < taps; ++k) {
             for (int c = 0; c < kGroup; ++c) {
-                const int i = g * kGroup + c;
+                const int i = slots[c];
                 const int size = i < columns.count ? columns.size(i) : 0;
-                const int entry = i < columns.count ? columns.first[i] + std::min(k, size - 1) : -1;
+                const int entry = size > 0 ? columns.first[i] + std::min(k, size - 1) : -1;
                 t.offset.push_back(entry >= 0 ? 3 * kLanes * columns.index[entry] : 0);
                 t.weight.push_back(entry >= 0 && k < size ? columns.weight[entry] : 0.0f);
             }
@@ -156,6 +170,22 @@ ColumnGroups GroupColumns(const Contributions& columns) {
     }
     return t;
 }
+
+// Zeroed floats whose start is on a cache line, so that no 32-byte load of an aligned vector of
+// them spans two lines.
+class LineFloats {
+public:
+    explicit LineFloats(std::size_t count) : floats_(count + kSlack) {}
+    float* data() {
+        const auto at = reinterpret_cast<std::uintptr_t>(floats_.data());
+        return floats_.data() + (kLine - at % kLine) % kLine / sizeof(float);
+    }
+
+private:
+    static constexpr std::size_t kLine = 64;
+    static constexpr std::size_t kSlack = kLine / sizeof(float);
+    std::vector<float> floats_;
+};
 
 // The widest range of source indices one list reaches.
 int IndexSpan(const Contributions& list) {
@@ -183,7 +213,7 @@ public:
         : source_(source), inBytes_(Layout::kBytes * source.width), workBytes_(3 * columns.count),
           rowFloats_(RoundUp(workBytes_, kStrip)), table_(GroupColumns(columns)),
           across_(static_cast<std::size_t>(3 * kLanes) * source.width),
-          sums_(static_cast<std::size_t>(3 * kLanes * kGroup) * table_.groups + 8),
+          sums_(static_cast<std::size_t>(3 * kLanes) * (columns.count + 1)),
           block_(static_cast<std::size_t>(kLanes) * (workBytes_ + 8)),
           // A list's rows and the blocks of eight that hold them all fit without pushing one another out.
           capacity_(IndexSpan(rows) + 2 * kLanes), ring_(static_cast<std::size_t>(capacity_) * rowFloats_),
@@ -296,33 +326,74 @@ private:
                     s[c][2] = _mm256_add_ps(s[c][2], _mm256_mul_ps(w, _mm256_loadu_ps(p + 2 * kLanes)));
                 }
             }
-            // 24 bytes a column matter; the last 8 run into the next column's (or the room at the end).
             for (int c = 0; c < kGroup; ++c) {
                 const __m256i b = ToInts(s[c][2]);
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums_.data() + 3 * kLanes * (g * kGroup + c)),
-                                    PackBytes(ToInts(s[c][0]), ToInts(s[c][1]), b, b));
+                const __m256i bytes = PackBytes(ToInts(s[c][0]), ToInts(s[c][1]), b, b);
+                std::uint8_t* out = sums_.data() + 3 * kLanes * table_.column[static_cast<std::size_t>(g * kGroup + c)];
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(bytes));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), _mm256_extracti128_si256(bytes, 1));
             }
         }
     }
 
-    // out_ = the rows in taps_ weighted by `weight`, summed in list order, rounded.
+    // out_ = the rows in taps_ weighted by `weight`, summed in list order, rounded; the last strip
+    // sums only the vectors that hold bytes of the row.
     VEXA_AVX2 void Down(const float* weight, int count) {
-        for (int x = 0; x < rowFloats_; x += kStrip) {
-            __m256 s[kStrip / kLanes];
-            for (__m256& v : s) {
-                v = _mm256_setzero_ps();
+        int x = 0;
+        for (; x + kStrip <= workBytes_; x += kStrip) {
+            Strip<kStrip / kLanes>(weight, count, x);
+        }
+        switch ((workBytes_ - x + kLanes - 1) / kLanes) {
+        case 0:
+            break;
+        case 1:
+            Strip<1>(weight, count, x);
+            break;
+        case 2:
+            Strip<2>(weight, count, x);
+            break;
+        case 3:
+            Strip<3>(weight, count, x);
+            break;
+        case 4:
+            Strip<4>(weight, count, x);
+            break;
+        case 5:
+            Strip<5>(weight, count, x);
+            break;
+        case 6:
+            Strip<6>(weight, count, x);
+            break;
+        case 7:
+            Strip<7>(weight, count, x);
+            break;
+        default:
+            Strip<8>(weight, count, x);
+            break;
+        }
+    }
+
+    template <int Vectors>
+    VEXA_AVX2 void Strip(const float* weight, int count, int x) {
+        __m256 s[Vectors];
+        for (__m256& v : s) {
+            v = _mm256_setzero_ps();
+        }
+        for (int k = 0; k < count; ++k) {
+            const float* p = taps_[static_cast<std::size_t>(k)] + x;
+            const __m256 w = _mm256_set1_ps(weight[k]);
+            for (int v = 0; v < Vectors; ++v) {
+                s[v] = _mm256_add_ps(s[v], _mm256_mul_ps(w, _mm256_load_ps(p + v * kLanes)));
             }
-            for (int k = 0; k < count; ++k) {
-                const float* p = taps_[static_cast<std::size_t>(k)] + x;
-                const __m256 w = _mm256_set1_ps(weight[k]);
-                for (int v = 0; v < kStrip / kLanes; ++v) {
-                    s[v] = _mm256_add_ps(s[v], _mm256_mul_ps(w, _mm256_loadu_ps(p + v * kLanes)));
-                }
-            }
-            for (int v = 0; v < kStrip / kLanes; v += 4) {
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out_.data() + x + v * kLanes),
-                                    PackBytes(ToInts(s[v]), ToInts(s[v + 1]), ToInts(s[v + 2]), ToInts(s[v + 3])));
-            }
+        }
+        // Whole 32-byte stores; out_ has room up to the strip's end.
+        __m256i ints[RoundUp(Vectors, 4)];
+        for (int v = 0; v < RoundUp(Vectors, 4); ++v) {
+            ints[v] = v < Vectors ? ToInts(s[v]) : _mm256_setzero_si256();
+        }
+        for (int v = 0; v < Vectors; v += 4) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out_.data() + x + v * kLanes),
+                                PackBytes(ints[v], ints[v + 1], ints[v + 2], ints[v + 3]));
         }
     }
 
@@ -331,12 +402,12 @@ private:
     int workBytes_;
     int rowFloats_;
     ColumnGroups table_;
-    std::vector<float> across_;
+    LineFloats across_;
     std::vector<std::uint8_t> sums_;
     std::vector<std::uint8_t> block_; // eight rows across as bytes, each with 8 bytes of room
     int capacity_;
-    std::vector<float> ring_; // rows across as floats, row y in slot y % capacity_
-    std::vector<int> held_;   // which row each slot holds, -1 for none
+    LineFloats ring_;       // rows across as floats, row y in slot y % capacity_
+    std::vector<int> held_; // which row each slot holds, -1 for none
     std::vector<const float*> taps_;
     std::vector<std::uint8_t> out_;
 };

@@ -141,12 +141,13 @@ struct OddSize {
 
 // Sizes that leave partial blocks and tails in every step of the vector kernel: source heights
 // that are no multiple of eight rows (and fewer than eight), destination widths that fill no
-// whole group of four columns nor a whole strip of 64 bytes (and one that fills strips exactly),
+// whole group of four columns and leave every count of 1 to 8 vectors in the last strip of 64
+// bytes (and one that fills strips exactly), columns of different tap counts side by side,
 // one-pixel pictures and lines, magnifying, minifying and minifying heavily.
 const OddSize kOddSizes[] = {
     {37, 23, 50, 61}, {64, 48, 186, 140}, {97, 71, 13, 9}, {40, 33, 21, 70}, {17, 19, 17, 19},
     {2, 9, 35, 4},    {1, 1, 3, 3},       {5, 4, 1, 1},    {6, 3, 6, 3},     {3, 7, 2, 11},
-    {300, 7, 64, 3},  {9, 200, 1, 17},    {1, 50, 1, 200}, {250, 1, 7, 1},
+    {300, 7, 64, 3},  {9, 200, 1, 17},    {1, 50, 1, 200}, {250, 1, 7, 1},   {23, 11, 10, 29},
 };
 
 } // namespace
