@@ -165,6 +165,7 @@ private:
     RgbPicture Saved() const;
     void LetDecodedGo();
     void AskForViewSize();
+    bool RowsStayForAWhile() const;
 
     // Refresh cycle (CameraFormFetches.cpp).
     void ConnectFeed();
@@ -185,7 +186,8 @@ private:
     bool rescaled_ = false; // false: shown at its own size
     int shownGamma_ = 100;  // the gamma applied (the track bar may be on its way elsewhere)
     std::shared_ptr<const ScreenPicture> painted_;
-    QTimer* letGo_ = nullptr; // lets the decoded copies go a moment after the last paint
+    QTimer* letGo_ = nullptr;            // lets the decoded copies go a moment after the last paint
+    platform::DateTime shownAtTick_ = 0; // the heartbeat's time when the picture came
     static constexpr int kKeepDecodedMs = 1000;
     bool Loading = false;      // a picture is being put in place: nothing is painted meanwhile
     bool Busy = false;         // the window changes its own size: the resize handler keeps away

@@ -1,6 +1,7 @@
 // The picture on screen: decoding, rescaling to the view, the window around it, and the gamma.
 #include "viewer/camera/CameraForm.h"
 
+#include "viewer/camera/CameraHost.h"
 #include "viewer/camera/CameraMenus.h"
 #include "viewer/camera/GammaControls.h"
 #include "viewer/camera/PictureBox.h"
@@ -11,6 +12,9 @@
 #include "viewer/imaging/JpegCodec.h"
 #include "viewer/imaging/QImageConvert.h"
 #include "viewer/imaging/ViewPicture.h"
+#include "viewer/net/HttpCli.h"
+#include "viewer/storage/SettingsRecord.h"
+#include "viewer/util/DateTime.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -34,6 +38,7 @@ bool TCameraForm::ShowPicture(CameraPicture picture) {
     if (ok) {
         shown_ = std::move(picture);
         shown_.shownBy = nullptr;
+        shownAtTick_ = host_.Settings().LastTick;
         if (shownHere) {
             shown_.decoded = std::move(incoming_.decoded);
         }
@@ -223,11 +228,25 @@ void TCameraForm::PaintIncoming(QPainter& painter, const QRect& clip) {
     FillBeside(painter, clip, painted);
 }
 
+// A status row that comes or goes makes the window paint all of itself again, and the picture
+// must then be at hand or decoded anew. Rows come and go with the fetches when another fetch's
+// row is still on the window, or when pictures come quicker than a decoded copy is kept (the next
+// fetch's row comes while this one's lingers); a stream's frames keep their one row.
+bool TCameraForm::RowsStayForAWhile() const {
+    const auto& fetches = feed_->Fetches();
+    if (fetches.size() > 1) {
+        return false;
+    }
+    if (!fetches.empty() && fetches.front() && fetches.front()->Stream) {
+        return true;
+    }
+    const double sinceLast = (host_.Settings().LastTick - shownAtTick_) * kSecondsPerDay * 1000.0;
+    return sinceLast > kKeepDecodedMs;
+}
+
 bool TCameraForm::TakesDecode(PictureSize size) const {
-    // On screen now, at its own size and neutral gamma, and the window stays as it is. Not while
-    // another fetch's row is on the window: then rows come and go with every fetch, each time the
-    // window paints all of itself again, and a decoded picture at hand is the cheaper way.
-    return feed_->Fetches().size() <= 1 && isVisible() && !isMinimized() && updatesEnabled() && PaintBox->isVisible() &&
+    // On screen now, at its own size and neutral gamma, and the window stays as it is.
+    return RowsStayForAWhile() && isVisible() && !isMinimized() && updatesEnabled() && PaintBox->isVisible() &&
            !Loading && !Busy && menus_->Checked(CameraCommand::OriginalSize) && !rescaled_ &&
            gamma_->Position() == kGammaNeutral && shownGamma_ == kGammaNeutral && size == viewSize_ &&
            PaintBox->width() >= size.width && PaintBox->height() >= size.height &&
