@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
+#include <vector>
 #include <zlib.h>
 
 namespace vexa {
@@ -41,6 +42,24 @@ QByteArray Jpeg(int width, int height) {
 std::uint32_t Crc(const QByteArray& bytes) {
     return static_cast<std::uint32_t>(
         crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), static_cast<uInt>(bytes.size())));
+}
+
+struct Body {
+    const char* name;
+    QByteArray bytes;
+};
+
+// A good picture and the damage near its end that only a decode of all its data finds.
+std::vector<Body> GoodAndDamaged(const QByteArray& good) {
+    const QByteArray end("\xFF\xD9", 2);
+    QByteArray flipped = good;
+    flipped[good.size() - 40] = static_cast<char>(flipped[good.size() - 40] ^ 0x55);
+    return {
+        {"good", good},
+        {"cut in the last rows and closed", good.left(good.size() - 60) + end},
+        {"bits changed in the last rows", flipped},
+        {"headers only", good.left(test::ScanDataOffset(good)) + end},
+    };
 }
 
 struct Kind {
@@ -187,18 +206,7 @@ TEST_F(CameraFeedTest, ABodyThatIsNoPictureIsRetriedFiveSecondsLaterInFull) {
 // damaged or cut body is "bad image" exactly as with a full decode.
 TEST_F(CameraFeedTest, EachPictureIsDecodedOnceAtTheSizeItsViewsShowAndJudgedAlike) {
     const QByteArray good = EncodeJpeg(test::TexturedPicture(320, 240, 4), 85);
-    const QByteArray end("\xFF\xD9", 2);
-    QByteArray flipped = good;
-    flipped[good.size() - 40] = static_cast<char>(flipped[good.size() - 40] ^ 0x55);
-    struct Body {
-        const char* name;
-        QByteArray bytes;
-    } const bodies[] = {
-        {"good", good},
-        {"cut in the last rows and closed", good.left(good.size() - 60) + end},
-        {"bits changed in the last rows", flipped},
-        {"headers only", good.left(test::ScanDataOffset(good)) + end},
-    };
+    const std::vector<Body> bodies = GoodAndDamaged(good);
     struct Views {
         const char* name;
         std::vector<QSize> boxes; // one view each
@@ -282,19 +290,8 @@ public:
 // feed's own decode, each decoded once, and a picture shown so comes without decoded pixels.
 TEST_F(CameraFeedTest, TheJudgingDecodeGoesIntoTheOneViewThatShowsItAsItIs) {
     const QByteArray good = EncodeJpeg(test::TexturedPicture(320, 240, 4), 85);
-    const QByteArray end("\xFF\xD9", 2);
-    QByteArray flipped = good;
-    flipped[good.size() - 40] = static_cast<char>(flipped[good.size() - 40] ^ 0x55);
-    struct Body {
-        const char* name;
-        QByteArray bytes;
-    } const bodies[] = {
-        {"good", good},
-        {"cut in the last rows and closed", good.left(good.size() - 60) + end},
-        {"bits changed in the last rows", flipped},
-        {"headers only", good.left(test::ScanDataOffset(good)) + end},
-        {"a page", QByteArray("<html>sign in</html>")},
-    };
+    std::vector<Body> bodies = GoodAndDamaged(good);
+    bodies.push_back({"a page", QByteArray("<html>sign in</html>")});
     struct Case {
         const char* name;
         bool takes;
