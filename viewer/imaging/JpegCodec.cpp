@@ -298,27 +298,36 @@ QByteArray Encode(const typename Target::Picture& picture, int width, int height
     return QByteArray(reinterpret_cast<const char*>(c.buffer), static_cast<qsizetype>(c.size));
 }
 
-template <class Target, class Result>
-Result Decode(const QByteArray& data, int atLeastWidth, int atLeastHeight) {
+// One counted decode of `data` into `picture` (in the file's own orientation): why it failed,
+// or empty.
+template <class Target>
+QString DecodeInto(const QByteArray& data, typename Target::Picture& picture, PictureSize& fullSize, int atLeastWidth,
+                   int atLeastHeight) {
     DecodeCounter().fetch_add(1, std::memory_order_relaxed);
-    Result result;
     if (data.isEmpty()) {
-        result.error = QStringLiteral("empty file");
-        return result;
-    }
-    const int orientation = ReadExifOrientation(data);
-    if (orientation >= 5) {
-        std::swap(atLeastWidth, atLeastHeight); // the file's sides are the other way round
+        return QStringLiteral("empty file");
     }
     ErrorManager err;
     Decompressor d;
     InstallErrorManager(err, *reinterpret_cast<jpeg_common_struct*>(&d.info));
+    QString reason;
+    if (!RunDecode<Target>(d, err, data, picture, reason, fullSize, atLeastWidth, atLeastHeight)) {
+        return reason.isEmpty() ? QStringLiteral("not a picture") : reason;
+    }
+    return {};
+}
+
+template <class Target, class Result>
+Result Decode(const QByteArray& data, int atLeastWidth, int atLeastHeight) {
+    Result result;
+    const int orientation = ReadExifOrientation(data);
+    if (orientation >= 5) {
+        std::swap(atLeastWidth, atLeastHeight); // the file's sides are the other way round
+    }
     PictureSize fullSize;
-    if (!RunDecode<Target>(d, err, data, result.picture, result.error, fullSize, atLeastWidth, atLeastHeight)) {
+    result.error = DecodeInto<Target>(data, result.picture, fullSize, atLeastWidth, atLeastHeight);
+    if (!result.error.isEmpty()) {
         result.picture = typename Target::Picture();
-        if (result.error.isEmpty()) {
-            result.error = QStringLiteral("not a picture");
-        }
         return result;
     }
     result.fullSize = orientation >= 5 ? PictureSize{fullSize.height, fullSize.width} : fullSize;
@@ -353,23 +362,13 @@ ScreenDecodeResult DecodeJpegForScreenAtLeast(const QByteArray& data, int minWid
 }
 
 QString DecodeJpegForScreenInto(const QByteArray& data, PictureSize size, std::uint8_t* rows, qsizetype stride) {
-    DecodeCounter().fetch_add(1, std::memory_order_relaxed);
-    if (data.isEmpty()) {
-        return QStringLiteral("empty file");
-    }
-    if (ReadExifOrientation(data) != 1 || rows == nullptr) {
+    if (!data.isEmpty() && (ReadExifOrientation(data) != 1 || rows == nullptr)) {
+        DecodeCounter().fetch_add(1, std::memory_order_relaxed);
         return QStringLiteral("unsupported picture");
     }
-    ErrorManager err;
-    Decompressor d;
-    InstallErrorManager(err, *reinterpret_cast<jpeg_common_struct*>(&d.info));
     OutsideRows target{rows, stride, size};
-    QString error;
     PictureSize fullSize;
-    if (!RunDecode<OutsideTarget>(d, err, data, target, error, fullSize, 0, 0)) {
-        return error.isEmpty() ? QStringLiteral("not a picture") : error;
-    }
-    return {};
+    return DecodeInto<OutsideTarget>(data, target, fullSize, 0, 0);
 }
 
 std::optional<JpegShape> ReadJpegShape(const QByteArray& data) {
