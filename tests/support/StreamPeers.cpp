@@ -129,6 +129,8 @@ bool VlcPeer::start(const QString& clip, const QByteArray& mime) {
             "-q",
             "--no-audio",
             "--loop",
+            // Without it VLC closes every client's stream each time the clip starts over.
+            "--sout-keep",
             clip,
             "--sout",
             QStringLiteral("#standard{access=%1,mux=mpjpeg,dst=127.0.0.1:%2/stream.mjpg}").arg(access).arg(port)};
