@@ -8,7 +8,9 @@
 //   sends all but the last byte, waits until the viewer is idle, then notes the time and the
 //   user-interface thread's CPU clock and sends the last byte.
 // - memory: the resident memory of a viewer with 1, 10 and 50 open camera windows, each showing
-//   its 1280x960 picture in the view new cameras get, beside the idle viewer with none.
+//   its 1280x960 picture in the view new cameras get, beside the idle viewer with none; also its
+//   anonymous part alone, since the first window reads font and library pages that are shared
+//   with every other process.
 //
 //   camera_bench                       runs everything (one process per case) and prints the tables
 //   camera_bench latency <view> <n> [settle-ms]
@@ -407,6 +409,7 @@ int RunMemory(int argc, char** argv) {
         // Every window has shown its picture and settled.
         WaitFor([] { return false; }, 2000);
         const long rss = vexa::bench::ResidentKib();
+        const long anonymous = vexa::bench::AnonymousKib();
         // Where the memory is, mapping by mapping, for a look at what a window costs.
         if (const QByteArray smaps = qgetenv("VEXA_BENCH_SMAPS"); !smaps.isEmpty()) {
             QFile in(QStringLiteral("/proc/self/smaps"));
@@ -421,6 +424,7 @@ int RunMemory(int argc, char** argv) {
                              {"windows", static_cast<int>(CameraWindows().size())},
                              {"view", ViewOf(form.Settings())},
                              {"rss_kb", static_cast<double>(rss)},
+                             {"anon_kb", static_cast<double>(anonymous)},
                              {"trimmed_kb", static_cast<double>(trimmed)}};
     }
     Print(result);
@@ -504,12 +508,13 @@ int RunAll(int argc, char** argv) {
         << QString::number(decoded / 1024, 'f', 2)
         << " MiB; goal per window <= " << QString::number(1.5 * decoded / 1024, 'f', 2) << " MiB):\n";
     const QJsonObject idle = RunChild({QStringLiteral("memory"), QStringLiteral("0")});
-    out << QStringLiteral("%1%2%3%4%5\n")
+    out << QStringLiteral("%1%2%3%4%5%6\n")
                .arg(QStringLiteral("windows"), -9)
                .arg(QStringLiteral("RSS MiB"), 10)
                .arg(QStringLiteral("MiB/window"), 12)
                .arg(QStringLiteral("trimmed MiB/window"), 20)
-               .arg(QStringLiteral("ratio to decoded"), 18);
+               .arg(QStringLiteral("ratio to decoded"), 18)
+               .arg(QStringLiteral("anonymous MiB/window"), 22);
     out << QStringLiteral("%1%2\n").arg(QStringLiteral("idle"), -9).arg(idle["rss_kb"].toDouble() / 1024, 10, 'f', 1);
     out.flush();
     QString view;
@@ -517,13 +522,15 @@ int RunAll(int argc, char** argv) {
         const QJsonObject r = RunChild({QStringLiteral("memory"), QString::number(n)});
         const double each = (r["rss_kb"].toDouble() - idle["rss_kb"].toDouble()) / n;
         const double trimmed = (r["trimmed_kb"].toDouble() - idle["trimmed_kb"].toDouble()) / n;
+        const double anonymous = (r["anon_kb"].toDouble() - idle["anon_kb"].toDouble()) / n;
         view = r["view"].toString();
-        out << QStringLiteral("%1%2%3%4%5%6\n")
+        out << QStringLiteral("%1%2%3%4%5%6%7\n")
                    .arg(r["windows"].toInt(), -9)
                    .arg(r["rss_kb"].toDouble() / 1024, 10, 'f', 1)
                    .arg(each / 1024, 12, 'f', 2)
                    .arg(trimmed / 1024, 20, 'f', 2)
                    .arg(each / decoded, 18, 'f', 2)
+                   .arg(anonymous / 1024, 22, 'f', 2)
                    .arg(r["windows"].toInt() == n ? QString() : QStringLiteral("  (%1 asked)").arg(n));
         out.flush();
     }

@@ -14,17 +14,30 @@ double CpuSeconds(int who) {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-long ResidentKib() {
+namespace {
+
+// A figure of /proc/self/status in KiB, -1 when it cannot be read.
+long StatusKib(const QByteArray& field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) {
         return -1;
     }
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').front().toLong();
+        if (line.startsWith(field)) {
+            return line.mid(field.size()).trimmed().split(' ').front().toLong();
         }
     }
     return -1;
+}
+
+} // namespace
+
+long ResidentKib() {
+    return StatusKib("VmRSS:");
+}
+
+long AnonymousKib() {
+    return StatusKib("RssAnon:");
 }
 
 bool PaintCountingApp::notify(QObject* receiver, QEvent* event) {
