@@ -9,6 +9,8 @@
 #include "viewer/storage/SettingsRecord.h"
 #include "viewer/util/DateTime.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <cmath>
 
@@ -240,7 +242,12 @@ void CameraFeed::RetrySoon() {
 }
 
 std::unique_ptr<QIODevice> CameraFeed::NewBody(THttpCli&) {
-    return std::make_unique<PictureBody>();
+    auto body = std::make_unique<PictureBody>();
+    if (policy_.decodesToJudge) {
+        const QSize box = DecodeBox();
+        body->DecodeWhileArriving({box.width(), box.height()}, newest_.jpeg);
+    }
+    return body;
 }
 
 void CameraFeed::FetchAborting(THttpCli& fetch) {
@@ -278,9 +285,11 @@ void CameraFeed::FetchProgress(THttpCli& fetch) {
 
 void CameraFeed::FetchFinished(THttpCli& fetch) {
     emit fetchNoticed(fetch);
-    const auto* body = qobject_cast<const PictureBody*>(fetch.Body.get());
+    auto* body = qobject_cast<PictureBody*>(fetch.Body.get());
     const QByteArray bytes = body != nullptr ? body->Bytes() : QByteArray();
     const std::uint32_t crc = body != nullptr ? body->Crc() : 0;
+    arriving_ = body != nullptr ? body->TakeArrivingDecode() : nullptr;
+    const auto judged = qScopeGuard([this] { arriving_.reset(); });
     // The engine's last word; the body device goes with it.
     fetch.Body.reset();
     // A check's stream that ended before its first frame brought no picture, and is judged so.

@@ -209,6 +209,8 @@ private:
     std::uint32_t lastCrc_ = 0;
     CameraPicture picture_;
     CameraPicture newest_;
+    // The decode of the finished fetch's picture begun while it arrived, while it is judged.
+    std::unique_ptr<JpegArrivingDecode> arriving_;
     StaleWatch stale_;
     QByteArray refusedFingerprint_;
     bool refusedChanged_ = false;

@@ -169,6 +169,10 @@ void CameraFeed::TakeNewPicture(const THttpCli* fetch, CameraPicture picture) {
 
 bool CameraFeed::DecodeToJudge(CameraPicture& picture, QString& error) {
     const QSize box = DecodeBox();
+    // Mostly done while the bytes came, unless the views changed size meanwhile.
+    if (arriving_ && arriving_->AtLeast() == PictureSize{box.width(), box.height()}) {
+        return picture.TakeDecode(arriving_->Finish(picture.jpeg), &error);
+    }
     // The one view, at full size, and a picture that is announced whenever it decodes.
     if (decodeTarget_ != nullptr && box.isEmpty() && !policy_.watchesAge && views_.size() == 1 &&
         views_.contains(decodeView_) && !picture.jpeg.isEmpty()) {

@@ -4,28 +4,6 @@
 
 namespace vexa {
 
-namespace {
-
-// Takes a decode's picture into `picture`; false with the reason when there is none.
-bool Take(CameraPicture& picture, ScreenDecodeResult result, QString* error) {
-    if (!result.ok() || result.picture.empty()) {
-        if (error != nullptr) {
-            *error = result.ok() ? QStringLiteral("empty picture") : result.error;
-        }
-        return false;
-    }
-    picture.fullSize = result.fullSize;
-    auto decoded = std::make_shared<const ScreenPicture>(std::move(result.picture));
-    if (decoded->width == result.fullSize.width && decoded->height == result.fullSize.height) {
-        picture.decoded = std::move(decoded);
-    } else {
-        picture.reduced = std::move(decoded);
-    }
-    return true;
-}
-
-} // namespace
-
 PictureSize CameraPicture::Size() const {
     if (!fullSize.empty()) {
         return fullSize;
@@ -43,9 +21,26 @@ std::shared_ptr<const ScreenPicture> CameraPicture::Decode(QString* error) {
             *error = QStringLiteral("bad image");
         }
     } else if (!decoded) {
-        Take(*this, DecodeJpegForScreen(jpeg), error);
+        TakeDecode(DecodeJpegForScreen(jpeg), error);
     }
     return decoded;
+}
+
+bool CameraPicture::TakeDecode(ScreenDecodeResult result, QString* error) {
+    if (!result.ok() || result.picture.empty()) {
+        if (error != nullptr) {
+            *error = result.ok() ? QStringLiteral("empty picture") : result.error;
+        }
+        return false;
+    }
+    fullSize = result.fullSize;
+    auto picture = std::make_shared<const ScreenPicture>(std::move(result.picture));
+    if (picture->width == result.fullSize.width && picture->height == result.fullSize.height) {
+        decoded = std::move(picture);
+    } else {
+        reduced = std::move(picture);
+    }
+    return true;
 }
 
 std::shared_ptr<const ScreenPicture> CameraPicture::AtHand() const {
@@ -62,7 +57,7 @@ bool CameraPicture::DecodeAtLeast(PictureSize atLeast, QString* error) {
     if (atLeast.empty()) {
         return Decode(error) != nullptr;
     }
-    return Take(*this, DecodeJpegForScreenAtLeast(jpeg, atLeast.width, atLeast.height), error);
+    return TakeDecode(DecodeJpegForScreenAtLeast(jpeg, atLeast.width, atLeast.height), error);
 }
 
 CameraPicture PictureFromFile(const QString& fileName) {

@@ -53,6 +53,9 @@ struct CameraPicture {
     // Every byte of the picture data is read at any scaling, so the bytes pass or fail exactly as
     // a full decode would. True when a picture is held; false with the reason otherwise.
     bool DecodeAtLeast(PictureSize atLeast, QString* error = nullptr);
+    // Holds a decode of the bytes as `decoded` or `reduced`, by its size; false with the reason
+    // when it failed.
+    bool TakeDecode(ScreenDecodeResult result, QString* error = nullptr);
 };
 
 // The picture of a JPEG file (the placeholder, a picture kept on disk); empty when the file

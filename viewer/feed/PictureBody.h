@@ -1,8 +1,11 @@
 #pragma once
 
+#include "viewer/imaging/JpegCodec.h"
+
 #include <QByteArray>
 #include <QIODevice>
 #include <cstdint>
+#include <memory>
 
 namespace vexa {
 
@@ -17,6 +20,13 @@ public:
     const QByteArray& Bytes() const { return bytes_; }
     std::uint32_t Crc() const { return crc_; }
 
+    // Decodes the picture while it arrives, covering `atLeast` (JpegArrivingDecode), so that it
+    // can be shown soon after its last byte; but not while its bytes are those of `previous`,
+    // since a picture that came again is judged the same without a decode.
+    void DecodeWhileArriving(PictureSize atLeast, const QByteArray& previous);
+    // That decode, to be finished with Bytes(); null when none was begun.
+    std::unique_ptr<JpegArrivingDecode> TakeArrivingDecode() { return std::move(arriving_); }
+
     bool isSequential() const override { return true; }
     bool reset() override;
 
@@ -27,6 +37,10 @@ protected:
 private:
     QByteArray bytes_;
     std::uint32_t crc_ = 0;
+    bool decodes_ = false;
+    PictureSize atLeast_;
+    QByteArray previous_; // until the bytes differ from it
+    std::unique_ptr<JpegArrivingDecode> arriving_;
 };
 
 } // namespace vexa

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <atomic>
 #include <csetjmp>
 #include <cstdio>
@@ -178,6 +179,28 @@ int ScaleDenominator(long long width, long long height, int atLeastWidth, int at
     return 1;
 }
 
+// The settings of every decode, once the header is read. `atLeast` is in the file's own
+// orientation.
+void SetDecodeParameters(jpeg_decompress_struct& info, J_COLOR_SPACE space, int atLeastWidth, int atLeastHeight) {
+    info.scale_num = 1;
+    info.scale_denom =
+        static_cast<unsigned>(ScaleDenominator(info.image_width, info.image_height, atLeastWidth, atLeastHeight));
+    info.out_color_space = space;
+    info.dct_method = JDCT_ISLOW;
+    info.do_fancy_upsampling = TRUE;
+    info.buffered_image = FALSE;
+}
+
+// Checked before the decoder starts: for a progressive file it keeps every coefficient of the
+// whole picture, and a few bytes can claim gigabytes of them.
+bool TooLarge(const jpeg_decompress_struct& info) {
+    return static_cast<long long>(info.image_width) * info.image_height > kMaxDecodePixels;
+}
+
+bool Supported(const jpeg_decompress_struct& info, int components) {
+    return info.output_components == components && info.output_width != 0 && info.output_height != 0;
+}
+
 // Everything that libjpeg may leave through longjmp lives in the caller's objects, so no
 // destructor is skipped. `atLeast` is in the file's own orientation.
 template <class Target>
@@ -194,23 +217,14 @@ bool RunDecode(Decompressor& d, ErrorManager& err, const QByteArray& data, typen
     jpeg_mem_src(&d.info, reinterpret_cast<const unsigned char*>(data.constData()),
                  static_cast<unsigned long>(data.size()));
     jpeg_read_header(&d.info, TRUE);
-    d.info.scale_num = 1;
-    d.info.scale_denom =
-        static_cast<unsigned>(ScaleDenominator(d.info.image_width, d.info.image_height, atLeastWidth, atLeastHeight));
+    SetDecodeParameters(d.info, Target::kSpace, atLeastWidth, atLeastHeight);
     fullSize = {static_cast<int>(d.info.image_width), static_cast<int>(d.info.image_height)};
-    d.info.out_color_space = Target::kSpace;
-    d.info.dct_method = JDCT_ISLOW;
-    d.info.do_fancy_upsampling = TRUE;
-    d.info.buffered_image = FALSE;
-    // Checked before the decoder starts: for a progressive file it keeps every coefficient of
-    // the whole picture, and a few bytes can claim gigabytes of them.
-    const long long pixels = static_cast<long long>(d.info.image_width) * d.info.image_height;
-    if (pixels > kMaxDecodePixels) {
+    if (TooLarge(d.info)) {
         reason = QStringLiteral("picture too large");
         return false;
     }
     jpeg_start_decompress(&d.info);
-    if (d.info.output_components != Target::kComponents || d.info.output_width == 0 || d.info.output_height == 0) {
+    if (!Supported(d.info, Target::kComponents)) {
         reason = QStringLiteral("unsupported picture");
         return false;
     }
@@ -302,8 +316,10 @@ QByteArray Encode(const typename Target::Picture& picture, int width, int height
 // or empty.
 template <class Target>
 QString DecodeInto(const QByteArray& data, typename Target::Picture& picture, PictureSize& fullSize, int atLeastWidth,
-                   int atLeastHeight) {
-    DecodeCounter().fetch_add(1, std::memory_order_relaxed);
+                   int atLeastHeight, bool counted = true) {
+    if (counted) {
+        DecodeCounter().fetch_add(1, std::memory_order_relaxed);
+    }
     if (data.isEmpty()) {
         return QStringLiteral("empty file");
     }
@@ -317,25 +333,30 @@ QString DecodeInto(const QByteArray& data, typename Target::Picture& picture, Pi
     return {};
 }
 
+// Cameras mounted sideways or upside down say so in the header; every view, size rule and Save
+// As then works on the picture as it should be looked at.
 template <class Target, class Result>
-Result Decode(const QByteArray& data, int atLeastWidth, int atLeastHeight) {
+void TurnUpright(Result& result, PictureSize fullSize, int orientation) {
+    result.fullSize = orientation >= 5 ? PictureSize{fullSize.height, fullSize.width} : fullSize;
+    if (orientation != 1) {
+        result.picture = Target::Orient(result.picture, orientation);
+    }
+}
+
+template <class Target, class Result>
+Result Decode(const QByteArray& data, int atLeastWidth, int atLeastHeight, bool counted = true) {
     Result result;
     const int orientation = ReadExifOrientation(data);
     if (orientation >= 5) {
         std::swap(atLeastWidth, atLeastHeight); // the file's sides are the other way round
     }
     PictureSize fullSize;
-    result.error = DecodeInto<Target>(data, result.picture, fullSize, atLeastWidth, atLeastHeight);
+    result.error = DecodeInto<Target>(data, result.picture, fullSize, atLeastWidth, atLeastHeight, counted);
     if (!result.error.isEmpty()) {
         result.picture = typename Target::Picture();
         return result;
     }
-    result.fullSize = orientation >= 5 ? PictureSize{fullSize.height, fullSize.width} : fullSize;
-    // Cameras mounted sideways or upside down say so in the header; every view, size rule and
-    // Save As then works on the picture as it should be looked at.
-    if (orientation != 1) {
-        result.picture = Target::Orient(result.picture, orientation);
-    }
+    TurnUpright<Target>(result, fullSize, orientation);
     return result;
 }
 
@@ -369,6 +390,200 @@ QString DecodeJpegForScreenInto(const QByteArray& data, PictureSize size, std::u
     OutsideRows target{rows, stride, size};
     PictureSize fullSize;
     return DecodeInto<OutsideTarget>(data, target, fullSize, 0, 0);
+}
+
+struct JpegArrivingDecode::State {
+    enum class Stage { Header, Start, Rows, End, Done, Stopped };
+    // What libjpeg reads from: the bytes at hand, by position, since the array may move
+    // between calls.
+    struct Source {
+        jpeg_source_mgr pub{};
+        State* state = nullptr;
+    };
+
+    PictureSize atLeast;
+    ErrorManager err;
+    Decompressor d;
+    Source source;
+    qsizetype position = 0; // of the next byte libjpeg reads
+    qsizetype skip = 0;     // bytes libjpeg skipped that had not arrived yet
+    bool last = false;      // every byte is at hand
+    Stage stage = Stage::Header;
+    int orientation = 1;
+    PictureSize fullSize;
+    ScreenPicture picture;
+
+    void PointAt(const QByteArray& bytes) {
+        const qsizetype skipped = std::min(skip, bytes.size() - position);
+        position += skipped;
+        skip -= skipped;
+        source.pub.next_input_byte = reinterpret_cast<const JOCTET*>(bytes.constData()) + position;
+        source.pub.bytes_in_buffer = static_cast<std::size_t>(bytes.size() - position);
+    }
+    void NoteRead(const QByteArray& bytes) {
+        position = reinterpret_cast<const char*>(source.pub.next_input_byte) - bytes.constData();
+    }
+};
+
+namespace {
+
+using ArrivingState = JpegArrivingDecode::State;
+
+ArrivingState& StateOf(j_decompress_ptr info) {
+    return *reinterpret_cast<ArrivingState::Source*>(info->src)->state;
+}
+
+void NoSourceWork(j_decompress_ptr) {}
+
+// Waits (libjpeg suspends) for bytes yet to come. Once all are in, reading beyond them is a
+// picture cut short: left to the decode of all the bytes, which tells it as it always does.
+boolean WaitForBytes(j_decompress_ptr info) {
+    if (StateOf(info).last) {
+        Refuse(reinterpret_cast<j_common_ptr>(info), "picture data cut short");
+    }
+    return FALSE;
+}
+
+void SkipArriving(j_decompress_ptr info, long count) {
+    if (count <= 0) {
+        return;
+    }
+    jpeg_source_mgr& src = *info->src;
+    const auto wanted = static_cast<std::size_t>(count);
+    if (wanted <= src.bytes_in_buffer) {
+        src.next_input_byte += wanted;
+        src.bytes_in_buffer -= wanted;
+        return;
+    }
+    StateOf(info).skip += static_cast<qsizetype>(wanted - src.bytes_in_buffer);
+    src.next_input_byte += src.bytes_in_buffer;
+    src.bytes_in_buffer = 0;
+}
+
+// Goes as far as the bytes at hand allow; only plain data crosses the setjmp.
+void Advance(ArrivingState& s, const QByteArray& bytes) {
+    using Stage = ArrivingState::Stage;
+    if (setjmp(s.err.jump) != 0) {
+        s.stage = Stage::Stopped;
+        return;
+    }
+    s.PointAt(bytes);
+    if (s.stage == Stage::Header) {
+        if (jpeg_read_header(&s.d.info, TRUE) == JPEG_SUSPENDED) {
+            s.NoteRead(bytes);
+            return;
+        }
+        // Every marker before the first scan is in: the Exif orientation can be read.
+        s.orientation = ReadExifOrientation(bytes);
+        PictureSize atLeast = s.atLeast;
+        if (s.orientation >= 5) {
+            std::swap(atLeast.width, atLeast.height);
+        }
+        SetDecodeParameters(s.d.info, ScreenTarget::kSpace, atLeast.width, atLeast.height);
+        s.fullSize = {static_cast<int>(s.d.info.image_width), static_cast<int>(s.d.info.image_height)};
+        s.stage = TooLarge(s.d.info) ? Stage::Stopped : Stage::Start;
+    }
+    if (s.stage == Stage::Start) {
+        if (jpeg_start_decompress(&s.d.info) == FALSE) {
+            s.NoteRead(bytes);
+            return;
+        }
+        if (!Supported(s.d.info, ScreenTarget::kComponents)) {
+            s.stage = Stage::Stopped;
+            return;
+        }
+        try {
+            ScreenTarget::Take(s.picture, static_cast<int>(s.d.info.output_width),
+                               static_cast<int>(s.d.info.output_height));
+        } catch (const std::bad_alloc&) {
+            s.stage = Stage::Stopped;
+            return;
+        }
+        s.stage = Stage::Rows;
+    }
+    while (s.stage == Stage::Rows && s.d.info.output_scanline < s.d.info.output_height) {
+        JSAMPROW row = s.picture.row(static_cast<int>(s.d.info.output_scanline));
+        if (jpeg_read_scanlines(&s.d.info, &row, 1) == 0) {
+            s.NoteRead(bytes);
+            return;
+        }
+        if (s.err.truncated || s.err.damaged) {
+            s.stage = Stage::Stopped;
+            return;
+        }
+    }
+    if (s.stage == Stage::Rows) {
+        s.stage = Stage::End;
+    }
+    if (s.stage == Stage::End) {
+        if (jpeg_finish_decompress(&s.d.info) == FALSE) {
+            s.NoteRead(bytes);
+            return;
+        }
+        s.stage = s.err.truncated || s.err.damaged ? Stage::Stopped : Stage::Done;
+    }
+}
+
+} // namespace
+
+JpegArrivingDecode::JpegArrivingDecode(PictureSize atLeast) : state_(std::make_unique<State>()) {
+    DecodeCounter().fetch_add(1, std::memory_order_relaxed);
+    State& s = *state_;
+    s.atLeast = atLeast;
+    InstallErrorManager(s.err, *reinterpret_cast<jpeg_common_struct*>(&s.d.info));
+    if (setjmp(s.err.jump) != 0) {
+        s.stage = State::Stage::Stopped;
+        return;
+    }
+    jpeg_create_decompress(&s.d.info);
+    s.d.created = true;
+    s.err.progress.progress_monitor = &OnProgress;
+    s.d.info.progress = &s.err.progress;
+    s.source.state = &s;
+    s.source.pub.init_source = &NoSourceWork;
+    s.source.pub.fill_input_buffer = &WaitForBytes;
+    s.source.pub.skip_input_data = &SkipArriving;
+    s.source.pub.resync_to_restart = &jpeg_resync_to_restart;
+    s.source.pub.term_source = &NoSourceWork;
+    s.d.info.src = &s.source.pub;
+}
+
+JpegArrivingDecode::~JpegArrivingDecode() = default;
+
+PictureSize JpegArrivingDecode::AtLeast() const {
+    return state_->atLeast;
+}
+
+int JpegArrivingDecode::RowsDecoded() const {
+    const State& s = *state_;
+    return s.stage == State::Stage::Stopped || s.stage == State::Stage::Header || s.stage == State::Stage::Start
+               ? 0
+               : static_cast<int>(s.d.info.output_scanline);
+}
+
+void JpegArrivingDecode::Arrived(const QByteArray& data) {
+    State& s = *state_;
+    if (s.stage != State::Stage::Done && s.stage != State::Stage::Stopped) {
+        Advance(s, data);
+    }
+}
+
+ScreenDecodeResult JpegArrivingDecode::Finish(const QByteArray& data) {
+    State& s = *state_;
+    if (s.stage != State::Stage::Done && s.stage != State::Stage::Stopped) {
+        s.last = true;
+        Advance(s, data);
+    }
+    if (s.stage != State::Stage::Done || ReadExifOrientation(data) != s.orientation) {
+        s.stage = State::Stage::Stopped;
+        // The same decode, begun again where its reasons are told: still counted as one.
+        return Decode<ScreenTarget, ScreenDecodeResult>(data, s.atLeast.width, s.atLeast.height, false);
+    }
+    s.stage = State::Stage::Stopped;
+    ScreenDecodeResult result;
+    result.picture = std::move(s.picture);
+    TurnUpright<ScreenTarget>(result, s.fullSize, s.orientation);
+    return result;
 }
 
 std::optional<JpegShape> ReadJpegShape(const QByteArray& data) {

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace vexa {
@@ -49,6 +50,34 @@ ScreenDecodeResult DecodeJpegForScreenAtLeast(const QByteArray& data, int minWid
 // same failures, with the same reasons; nothing is written outside the picture's rows. Counted as
 // a decode. On failure the rows may be partly written.
 QString DecodeJpegForScreenInto(const QByteArray& data, PictureSize size, std::uint8_t* rows, qsizetype stride);
+
+// DecodeJpegForScreenAtLeast of a picture whose bytes are still arriving, done as far as the
+// bytes allow each time more came, so that little is left once the last one is in. It gives the
+// pictures and failures, with the same reasons, that DecodeJpegForScreenAtLeast gives for all
+// the bytes: wherever it cannot go on cleanly (damaged or cut-short data, a refused picture) it
+// stops and Finish decodes the bytes afresh. Counted as one decode from the moment it is made,
+// whether it is finished or let go.
+class JpegArrivingDecode {
+public:
+    // `atLeast` as DecodeJpegForScreenAtLeast takes it; empty for the full size.
+    explicit JpegArrivingDecode(PictureSize atLeast);
+    ~JpegArrivingDecode();
+    JpegArrivingDecode(const JpegArrivingDecode&) = delete;
+    JpegArrivingDecode& operator=(const JpegArrivingDecode&) = delete;
+
+    PictureSize AtLeast() const;
+    // How many rows of the picture are decoded so far (0 once stopped).
+    int RowsDecoded() const;
+    // `data` holds every byte so far, the earlier ones unchanged (the array may have moved).
+    void Arrived(const QByteArray& data);
+    // `data` is all of the picture.
+    ScreenDecodeResult Finish(const QByteArray& data);
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+};
 
 // A picture's upright size, and whether it is stored upright, from its header alone; nullopt
 // when HasJpegHeader says no.

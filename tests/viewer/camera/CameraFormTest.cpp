@@ -830,12 +830,10 @@ TEST_F(CameraWindowTest, EachNewPictureIsDecodedOnceAtTheViewsSizeAndPaintedAsBe
     }
 }
 
-// At its own size and neutral gamma, a new picture's one decode is written straight into the
-// window's buffer (its fetch the only one, as with an interval longer than a row lingers): no
-// decoded copy is held even for a moment. The views that rescale keep theirs
-// until a moment after painting. Bytes that turn out damaged (cut short after a good header, so
-// the decode has written part of the area) leave the picture shown before on the screen.
-TEST_F(CameraWindowTest, ANewPictureAtItsOwnSizeIsDecodedStraightOntoTheScreen) {
+// A still picture is decoded as its bytes arrive, at the size its view needs: once, and held
+// only until painted in every view. Bytes that turn out damaged (cut short after a good header)
+// leave the picture shown before on the screen.
+TEST_F(CameraWindowTest, ANewPictureIsDecodedOnceAndDamagedBytesLeaveThePictureShownBefore) {
     for (const View view : {View::Original, View::Thumbnail, View::Resizable}) {
         SCOPED_TRACE(static_cast<int>(view));
         const QByteArray first = EncodeJpeg(test::TexturedPicture(640, 480, 2), 85);
@@ -851,7 +849,6 @@ TEST_F(CameraWindowTest, ANewPictureAtItsOwnSizeIsDecodedStraightOntoTheScreen) 
         const std::uint64_t decodes = JpegDecodeCount();
         RefreshNow();
         ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
-        EXPECT_EQ(form.HoldsDecodedPicture(), view != View::Original);
         RunEventsUntil([] { return false; }, 50);
         EXPECT_EQ(JpegDecodeCount() - decodes, 1u);
         const RgbPicture shown = ShownPicture(form);
@@ -859,6 +856,7 @@ TEST_F(CameraWindowTest, ANewPictureAtItsOwnSizeIsDecodedStraightOntoTheScreen) 
         if (view == View::Original) {
             EXPECT_TRUE(shown.samePixels(DecodeJpeg(next).picture));
         }
+        EXPECT_TRUE(RunEventsUntil([&] { return !form.HoldsDecodedPicture(); }, kWait));
 
         const QByteArray cut = EncodeJpeg(test::TexturedPicture(640, 480, 9), 85).left(next.size() * 2 / 3);
         peer_.putFile(QStringLiteral("cam.jpg"), cut, kModified.addSecs(120));
@@ -868,6 +866,56 @@ TEST_F(CameraWindowTest, ANewPictureAtItsOwnSizeIsDecodedStraightOntoTheScreen) 
         RunEventsUntil([] { return false; }, 50);
         EXPECT_EQ(form.PictureBytes(), next);
         EXPECT_TRUE(ShownPicture(form).samePixels(shown)) << "the picture shown before stays";
+    }
+}
+
+// A stream's new frame at its own size and neutral gamma has its one decode written straight
+// into the window's buffer: no decoded copy is held even for a moment. The views that rescale
+// keep theirs until a moment after painting. A part that turns out damaged (cut short after a
+// good header, so the decode has written part of the area) leaves the picture shown before.
+TEST_F(CameraWindowTest, ANewFrameAtItsOwnSizeIsDecodedStraightOntoTheScreen) {
+    const auto part = [](const QByteArray& jpeg) {
+        return "Content-Type: image/jpeg\r\nContent-Length: " + QByteArray::number(jpeg.size()) + "\r\n\r\n" + jpeg +
+               "\r\n--B\r\n";
+    };
+    const QByteArray first = EncodeJpeg(test::TexturedPicture(640, 480, 2), 85);
+    const QByteArray next = EncodeJpeg(test::TexturedPicture(640, 480, 7), 85);
+    const QByteArray cut = EncodeJpeg(test::TexturedPicture(640, 480, 9), 85).left(next.size() * 2 / 3);
+    for (const View view : {View::Original, View::Thumbnail, View::Resizable}) {
+        SCOPED_TRACE(static_cast<int>(view));
+        using test::ScriptedServer;
+        ScriptedServer server({ScriptedServer::Send("HTTP/1.0 200 OK\r\nContent-Type: "
+                                                    "multipart/x-mixed-replace;boundary=B\r\n\r\n--B\r\n" +
+                                                    part(first)),
+                               ScriptedServer::Pause(800), ScriptedServer::Send(part(next)), ScriptedServer::Pause(800),
+                               ScriptedServer::Send(part(cut)), ScriptedServer::Pause(800),
+                               ScriptedServer::Send(part(first)), ScriptedServer::Hold()});
+        ASSERT_TRUE(server.start());
+        CameraRecord record = Camera(QStringLiteral("cam.jpg"), view);
+        record.URL = QString::fromLatin1(server.url("/video.mjpg"));
+        TCameraForm& form = Open(record);
+        ASSERT_TRUE(RunEventsUntil([&] { return form.PictureBytes() == first; }, kWait));
+        RunEventsUntil([] { return false; }, 50);
+        const RgbPicture before = ShownPicture(form);
+
+        const std::uint64_t decodes = JpegDecodeCount();
+        ASSERT_TRUE(RunEventsUntil([&] { return form.PictureBytes() == next; }, kWait));
+        EXPECT_EQ(form.HoldsDecodedPicture(), view != View::Original);
+        RunEventsUntil([] { return false; }, 50);
+        EXPECT_EQ(JpegDecodeCount() - decodes, 1u);
+        const RgbPicture shown = ShownPicture(form);
+        EXPECT_FALSE(shown.samePixels(before));
+        if (view == View::Original) {
+            EXPECT_TRUE(shown.samePixels(DecodeJpeg(next).picture));
+        }
+
+        // The damaged part is judged before the good one after it comes.
+        ASSERT_TRUE(RunEventsUntil([&] { return JpegDecodeCount() - decodes >= 2; }, kWait));
+        RunEventsUntil([] { return false; }, 50);
+        EXPECT_EQ(form.PictureBytes(), next);
+        EXPECT_TRUE(ShownPicture(form).samePixels(shown)) << "the picture shown before stays";
+        ASSERT_TRUE(RunEventsUntil([&] { return form.PictureBytes() == first; }, kWait));
+        form_.reset();
     }
 }
 

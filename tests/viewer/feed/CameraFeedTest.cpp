@@ -285,9 +285,10 @@ public:
     }
 };
 
-// The judging decode goes straight into a view that takes it, only while it is the one view and
-// shows pictures at their own size; the same bodies are new pictures or "bad image" as with the
-// feed's own decode, each decoded once, and a picture shown so comes without decoded pixels.
+// The judging decode of a picture that comes whole (a stream's part, a source's picture) goes
+// straight into a view that takes it, only while it is the one view and shows pictures at their
+// own size; the same bodies are new pictures or "bad image" as with the feed's own decode, each
+// decoded once, and a picture shown so comes without decoded pixels.
 TEST_F(CameraFeedTest, TheJudgingDecodeGoesIntoTheOneViewThatShowsItAsItIs) {
     const QByteArray good = EncodeJpeg(test::TexturedPicture(320, 240, 4), 85);
     std::vector<Body> bodies = GoodAndDamaged(good);
@@ -311,8 +312,9 @@ TEST_F(CameraFeedTest, TheJudgingDecodeGoesIntoTheOneViewThatShowsItAsItIs) {
     for (const Case& c : cases) {
         for (const Body& body : bodies) {
             SCOPED_TRACE(std::string(c.name) + ", " + body.name);
-            peer_.putFile(QStringLiteral("cam.jpg"), body.bytes, QDateTime::currentDateTime().addSecs(-30));
-            CameraFeed& feed = Start(FeedPolicy::Window(), QStringLiteral("cam.jpg"));
+            // Nothing to fetch: the picture is offered.
+            CameraFeed& feed = Start(FeedPolicy::Window(), QStringLiteral("none.jpg"));
+            ASSERT_TRUE(WaitForDone());
             ShowingView view;
             view.takes = c.takes;
             view.taken = c.taken;
@@ -324,7 +326,10 @@ TEST_F(CameraFeedTest, TheJudgingDecodeGoesIntoTheOneViewThatShowsItAsItIs) {
                 feed.Join(&other, 0);
             }
             const std::uint64_t decodes = JpegDecodeCount();
-            ASSERT_TRUE(WaitForDone());
+            CameraPicture offered;
+            offered.jpeg = body.bytes;
+            offered.crc = Crc(body.bytes);
+            feed.OfferPicture(offered);
             const bool bad = body.bytes != good;
             const bool hasHeader = ReadJpegShape(body.bytes).has_value();
             EXPECT_EQ(view.asked, c.asked && hasHeader ? 1 : 0);
@@ -337,7 +342,6 @@ TEST_F(CameraFeedTest, TheJudgingDecodeGoesIntoTheOneViewThatShowsItAsItIs) {
                 EXPECT_TRUE(view.screen.empty());
                 continue;
             }
-            EXPECT_EQ(texts_.last(), "finished");
             ASSERT_EQ(pictures_.size(), 1u);
             const CameraPicture& picture = pictures_.front();
             EXPECT_EQ(picture.fullSize, (PictureSize{320, 240}));
@@ -351,6 +355,63 @@ TEST_F(CameraFeedTest, TheJudgingDecodeGoesIntoTheOneViewThatShowsItAsItIs) {
             }
             EXPECT_EQ(feed.Picture().shownBy, nullptr) << "the feed's own copy names no view";
             feed.Leave(&other);
+            feed.Leave(&view);
+        }
+    }
+}
+
+// A fetched picture is decoded while its bytes arrive, at the size the views show it: its
+// judging decode is that one, never the view's own, and the same bodies are new pictures or
+// "bad image" with one decode each. A picture that comes again is judged the same without one.
+TEST_F(CameraFeedTest, AFetchedPictureIsDecodedAsItArrives) {
+    const QByteArray good = EncodeJpeg(test::TexturedPicture(640, 480, 6), 85);
+    const ScreenDecodeResult full = DecodeJpegForScreen(good);
+    ASSERT_TRUE(full.ok());
+    for (const QSize box : {QSize(), QSize(100, 75)}) {
+        for (const Body& body : GoodAndDamaged(good)) {
+            SCOPED_TRACE(std::to_string(box.width()) + ", " + body.name);
+            // A first picture, before the view tells the size it shows pictures at.
+            peer_.putFile(QStringLiteral("cam.jpg"), Jpeg(64, 48), QDateTime::currentDateTime().addSecs(-30));
+            CameraFeed& feed = Start(FeedPolicy::Window(), QStringLiteral("cam.jpg"));
+            ShowingView view;
+            feed.Join(&view, 0);
+            feed.SetDecodeBox(&view, box);
+            feed.SetDecodeTarget(&view, &view);
+            ASSERT_TRUE(WaitForDone());
+            pictures_.clear();
+            peer_.putFile(QStringLiteral("cam.jpg"), body.bytes, QDateTime::currentDateTime().addSecs(-20));
+            const std::uint64_t decodes = JpegDecodeCount();
+            feed.RefreshNow();
+            Tick();
+            ASSERT_TRUE(WaitForDone());
+            EXPECT_EQ(view.asked, 0);
+            EXPECT_EQ(JpegDecodeCount() - decodes, 1u) << "decoded once";
+            if (body.bytes != good) {
+                EXPECT_EQ(texts_.last(), "bad image");
+                EXPECT_TRUE(pictures_.empty());
+                feed.Leave(&view);
+                continue;
+            }
+            EXPECT_EQ(texts_.last(), "finished");
+            ASSERT_EQ(pictures_.size(), 1u);
+            const CameraPicture& picture = pictures_.front();
+            EXPECT_EQ(picture.fullSize, (PictureSize{640, 480}));
+            if (box.isEmpty()) {
+                ASSERT_TRUE(picture.decoded);
+                EXPECT_TRUE(picture.decoded->samePixels(full.picture));
+            } else {
+                ASSERT_TRUE(picture.reduced);
+                EXPECT_EQ(picture.reduced->width, 160);
+            }
+
+            // The same bytes again (a server that ignores If-Modified-Since).
+            feed.LastKnownModified = 0;
+            const std::uint64_t again = JpegDecodeCount();
+            feed.RefreshNow();
+            Tick();
+            ASSERT_TRUE(WaitForDone());
+            EXPECT_EQ(texts_.last(), "same image");
+            EXPECT_EQ(JpegDecodeCount(), again);
             feed.Leave(&view);
         }
     }

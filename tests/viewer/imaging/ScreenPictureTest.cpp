@@ -325,3 +325,74 @@ TEST(ReadJpegShape, GivesTheUprightSizeAndWhetherTheFileIsStoredUpright) {
         EXPECT_FALSE(ReadJpegShape(none));
     }
 }
+
+// A picture decoded as its bytes arrive, in pieces of any size, is the picture (or the failure,
+// for the same reason) that the decode of all the bytes gives, and counts as one decode.
+TEST(JpegArrivingDecode, GivesWhatTheDecodeOfAllTheBytesGivesHoweverTheyArrive) {
+    std::vector<NamedFile> files = Files();
+    const std::size_t good = files.size();
+    for (NamedFile& f : BadFiles()) {
+        files.push_back(std::move(f));
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const NamedFile& f = files[i];
+        for (const PictureSize asked : {PictureSize{0, 0}, PictureSize{100, 75}, PictureSize{5, 5}}) {
+            const ScreenDecodeResult all = DecodeJpegForScreenAtLeast(f.jpeg, asked.width, asked.height);
+            for (const qsizetype piece : {qsizetype{3}, qsizetype{97}, qsizetype{4096}, f.jpeg.size()}) {
+                const std::string where =
+                    f.name + " asked " + std::to_string(asked.width) + " in pieces of " + std::to_string(piece);
+                const std::uint64_t decodes = JpegDecodeCount();
+                JpegArrivingDecode arriving(asked);
+                QByteArray bytes;
+                for (qsizetype at = 0; at < f.jpeg.size(); at += piece) {
+                    // Appending moves the bytes now and then, as a body's growing array does.
+                    bytes += f.jpeg.mid(at, piece);
+                    arriving.Arrived(bytes);
+                }
+                // A whole good picture is decoded before it is asked for, not decoded afresh.
+                if (i < good) {
+                    EXPECT_GT(arriving.RowsDecoded(), 0) << where;
+                }
+                const ScreenDecodeResult result = arriving.Finish(bytes);
+                EXPECT_EQ(JpegDecodeCount() - decodes, 1u) << where;
+                EXPECT_EQ(result.error, all.error) << where;
+                EXPECT_EQ(result.fullSize, all.fullSize) << where;
+                EXPECT_TRUE(result.picture.samePixels(all.picture)) << where;
+            }
+        }
+    }
+}
+
+// The point of it: before the last bytes are in, all but the picture's last rows are decoded,
+// at the scaling asked for; a progressive picture can only be decoded once its last scan is in.
+TEST(JpegArrivingDecode, HasDecodedAllButTheLastRowsBeforeTheLastBytesArrive) {
+    const QByteArray plain = EncodeJpeg(test::TexturedPicture(1280, 960, 5), 80);
+    const QByteArray progressive = test::MakeJpeg(test::JpegKind::Progressive, 320, 240);
+    struct Case {
+        const char* name;
+        const QByteArray& jpeg;
+        PictureSize asked;
+        int minRowsBefore;
+        int height;
+    } const cases[] = {
+        {"full size", plain, {0, 0}, 960 - 32, 960},
+        {"half", plain, {640, 480}, 480 - 16, 480},
+        {"an eighth", plain, {160, 120}, 120 - 4, 120},
+        {"progressive", progressive, {0, 0}, 0, 240},
+    };
+    for (const Case& c : cases) {
+        JpegArrivingDecode arriving(c.asked);
+        const QByteArray allButTheEnd = c.jpeg.left(c.jpeg.size() - 2);
+        arriving.Arrived(c.jpeg.left(c.jpeg.size() / 2));
+        EXPECT_EQ(arriving.RowsDecoded() > 0, c.minRowsBefore > 0) << c.name;
+        arriving.Arrived(allButTheEnd);
+        EXPECT_GE(arriving.RowsDecoded(), c.minRowsBefore) << c.name;
+        EXPECT_LT(arriving.RowsDecoded(), c.height) << c.name;
+        const ScreenDecodeResult result = arriving.Finish(c.jpeg);
+        ASSERT_TRUE(result.ok()) << c.name << ": " << result.error.toStdString();
+        EXPECT_EQ(result.picture.height, c.height) << c.name;
+        EXPECT_TRUE(
+            result.picture.samePixels(DecodeJpegForScreenAtLeast(c.jpeg, c.asked.width, c.asked.height).picture))
+            << c.name;
+    }
+}
