@@ -184,6 +184,20 @@ protected:
         return RunEventsUntil([&] { return RowText(Newest()) == text; }, kWait);
     }
 
+    // Once the window took `jpeg`: decoded once since `decodes`, shown instead of `before` (as it
+    // is in the original view). Returns what the window shows.
+    RgbPicture ExpectShownInstead(TCameraForm& form, View view, const RgbPicture& before, const QByteArray& jpeg,
+                                  std::uint64_t decodes) {
+        RunEventsUntil([] { return false; }, 50);
+        EXPECT_EQ(JpegDecodeCount() - decodes, 1u);
+        RgbPicture shown = ShownPicture(form);
+        EXPECT_FALSE(shown.samePixels(before));
+        if (view == View::Original) {
+            EXPECT_TRUE(shown.samePixels(DecodeJpeg(jpeg).picture));
+        }
+        return shown;
+    }
+
     // Ticks until the finished fetches' rows are gone.
     void LetFetchesGo() {
         for (int i = 0; i <= LingerTicks; ++i) {
@@ -849,13 +863,7 @@ TEST_F(CameraWindowTest, ANewPictureIsDecodedOnceAndDamagedBytesLeaveThePictureS
         const std::uint64_t decodes = JpegDecodeCount();
         RefreshNow();
         ASSERT_TRUE(WaitForNewest(QStringLiteral("finished")));
-        RunEventsUntil([] { return false; }, 50);
-        EXPECT_EQ(JpegDecodeCount() - decodes, 1u);
-        const RgbPicture shown = ShownPicture(form);
-        EXPECT_FALSE(shown.samePixels(before));
-        if (view == View::Original) {
-            EXPECT_TRUE(shown.samePixels(DecodeJpeg(next).picture));
-        }
+        const RgbPicture shown = ExpectShownInstead(form, view, before, next, decodes);
         EXPECT_TRUE(RunEventsUntil([&] { return !form.HoldsDecodedPicture(); }, kWait));
 
         const QByteArray cut = EncodeJpeg(test::TexturedPicture(640, 480, 9), 85).left(next.size() * 2 / 3);
@@ -901,13 +909,7 @@ TEST_F(CameraWindowTest, ANewFrameAtItsOwnSizeIsDecodedStraightOntoTheScreen) {
         const std::uint64_t decodes = JpegDecodeCount();
         ASSERT_TRUE(RunEventsUntil([&] { return form.PictureBytes() == next; }, kWait));
         EXPECT_EQ(form.HoldsDecodedPicture(), view != View::Original);
-        RunEventsUntil([] { return false; }, 50);
-        EXPECT_EQ(JpegDecodeCount() - decodes, 1u);
-        const RgbPicture shown = ShownPicture(form);
-        EXPECT_FALSE(shown.samePixels(before));
-        if (view == View::Original) {
-            EXPECT_TRUE(shown.samePixels(DecodeJpeg(next).picture));
-        }
+        const RgbPicture shown = ExpectShownInstead(form, view, before, next, decodes);
 
         // The damaged part is judged before the good one after it comes.
         ASSERT_TRUE(RunEventsUntil([&] { return JpegDecodeCount() - decodes >= 2; }, kWait));
