@@ -18,6 +18,7 @@ void PictureBody::DecodeWhileArriving(PictureSize atLeast, const QByteArray& pre
 bool PictureBody::reset() {
     bytes_.clear();
     crc_ = 0;
+    differs_ = false;
     arriving_.reset();
     return true;
 }
@@ -35,8 +36,10 @@ qint64 PictureBody::writeData(const char* data, qint64 size) {
     crc_ = static_cast<std::uint32_t>(crc32(crc_, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(size)));
     if (decodes_) {
         const qsizetype from = bytes_.size() - static_cast<qsizetype>(size);
-        if (!arriving_ && (bytes_.size() > previous_.size() ||
-                           std::memcmp(previous_.constData() + from, data, static_cast<std::size_t>(size)) != 0)) {
+        differs_ = differs_ || bytes_.size() > previous_.size() ||
+                   std::memcmp(previous_.constData() + from, data, static_cast<std::size_t>(size)) != 0;
+        // An error or login page is left to the judging, which tells it from a picture anyway.
+        if (!arriving_ && differs_ && LooksLikeJpegHeader(bytes_)) {
             arriving_ = std::make_unique<JpegArrivingDecode>(atLeast_);
         }
         if (arriving_) {

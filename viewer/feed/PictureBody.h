@@ -39,7 +39,8 @@ private:
     std::uint32_t crc_ = 0;
     bool decodes_ = false;
     PictureSize atLeast_;
-    QByteArray previous_; // until the bytes differ from it
+    QByteArray previous_;
+    bool differs_ = false; // from previous_
     std::unique_ptr<JpegArrivingDecode> arriving_;
 };
 
