@@ -460,9 +460,13 @@ void SkipArriving(j_decompress_ptr info, long count) {
     src.bytes_in_buffer = 0;
 }
 
-// Goes as far as the bytes at hand allow; only plain data crosses the setjmp.
+// Goes as far as the bytes at hand allow, unless the decode is over; only plain data crosses the
+// setjmp.
 void Advance(ArrivingState& s, const QByteArray& bytes) {
     using Stage = ArrivingState::Stage;
+    if (s.stage == Stage::Done || s.stage == Stage::Stopped) {
+        return;
+    }
     if (setjmp(s.err.jump) != 0) {
         s.stage = Stage::Stopped;
         return;
@@ -556,25 +560,18 @@ PictureSize JpegArrivingDecode::AtLeast() const {
 
 int JpegArrivingDecode::RowsDecoded() const {
     const State& s = *state_;
-    return s.stage == State::Stage::Stopped || s.stage == State::Stage::Header || s.stage == State::Stage::Start
-               ? 0
-               : static_cast<int>(s.d.info.output_scanline);
+    return s.stage == State::Stage::Stopped ? 0 : static_cast<int>(s.d.info.output_scanline);
 }
 
 void JpegArrivingDecode::Arrived(const QByteArray& data) {
-    State& s = *state_;
-    if (s.stage != State::Stage::Done && s.stage != State::Stage::Stopped) {
-        Advance(s, data);
-    }
+    Advance(*state_, data);
 }
 
 ScreenDecodeResult JpegArrivingDecode::Finish(const QByteArray& data) {
     State& s = *state_;
-    if (s.stage != State::Stage::Done && s.stage != State::Stage::Stopped) {
-        s.last = true;
-        Advance(s, data);
-    }
-    if (s.stage != State::Stage::Done || ReadExifOrientation(data) != s.orientation) {
+    s.last = true;
+    Advance(s, data);
+    if (s.stage != State::Stage::Done) {
         s.stage = State::Stage::Stopped;
         // The same decode, begun again where its reasons are told: still counted as one.
         return Decode<ScreenTarget, ScreenDecodeResult>(data, s.atLeast.width, s.atLeast.height, false);

@@ -73,7 +73,7 @@ public:
     // `data` is all of the picture.
     ScreenDecodeResult Finish(const QByteArray& data);
 
-    struct State;
+    struct State; // its layout lives with the codec
 
 private:
     std::unique_ptr<State> state_;
